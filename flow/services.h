@@ -1,0 +1,19 @@
+#pragma once
+
+#include "flow/clock.h"
+#include "rules/player.h"
+#include "rules/random.h"
+
+namespace kolvex {
+
+// What a tick may reach outside the record: the clock, the random source and the three
+// sounds. The shell fills it with real devices, tests with fakes.
+struct Services {
+  Clock& clock;
+  Random& random;
+  Player& placeSound;
+  Player& startSound;
+  Player& gameOverSound;
+};
+
+}  // namespace kolvex

@@ -1,0 +1,10 @@
+#include "shell/sound_setup.h"
+
+namespace kolvex {
+
+GameSounds SetUpSounds() {
+  static SilentPlayer place, start, gameOver;
+  return {place, start, gameOver};
+}
+
+}  // namespace kolvex

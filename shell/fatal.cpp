@@ -1,0 +1,35 @@
+#include "shell/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace kolvex {
+
+std::string FatalLine(const LocalTime& t, std::string_view message) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+  std::string line(stamp);
+  line.append(message);
+  line.push_back('\n');
+  return line;
+}
+
+void fatal(std::string_view message) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  const std::string line = FatalLine({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                      local.tm_hour, local.tm_min, local.tm_sec},
+                                     message);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+}  // namespace kolvex
