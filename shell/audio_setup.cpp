@@ -7,4 +7,6 @@ GameSounds SetUpSounds() {
   return {place, start, gameOver};
 }
 
+std::string AudioDeviceError() { return {}; }
+
 }  // namespace kolvex

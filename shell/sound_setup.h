@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "rules/player.h"
 
 namespace kolvex {
@@ -12,5 +14,9 @@ struct GameSounds {
   Player& gameOverSound;
 };
 GameSounds SetUpSounds();
+
+// Empty while the audio device is healthy; otherwise the error that should end the run.
+// Polled by the run loop once per frame.
+std::string AudioDeviceError();
 
 }  // namespace kolvex
