@@ -1,0 +1,67 @@
+#include "draw/canvas.h"
+
+#include <algorithm>
+
+#include "draw/font.h"
+
+namespace kolvex {
+
+namespace {
+
+// Source-over for premultiplied colour: source + destination x (1 - source alpha).
+std::uint32_t Over(std::uint32_t dst, Color src) {
+  const std::uint32_t keep = 255u - src.a;
+  auto channel = [&](std::uint8_t s, int shift) {
+    const std::uint32_t d = (dst >> shift) & 0xffu;
+    return std::min<std::uint32_t>(s + (d * keep + 127) / 255, 255u) << shift;
+  };
+  return channel(src.a, 24) | channel(src.r, 16) | channel(src.g, 8) | channel(src.b, 0);
+}
+
+}  // namespace
+
+void Canvas::Fill(Color c) { pixels_.fill(Pack(c)); }
+
+void Canvas::FillRect(int x, int y, int w, int h, Color c) {
+  const int x0 = std::max(x, 0);
+  const int y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, width);
+  const int y1 = std::min(y + h, height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::uint32_t packed = Pack(c);
+  for (int row = y0; row < y1; ++row) {
+    std::uint32_t* line = &pixels_[Index(x0, row)];
+    if (c.a == 255) {
+      std::fill(line, line + (x1 - x0), packed);
+    } else {
+      for (int i = 0; i < x1 - x0; ++i) line[i] = Over(line[i], c);
+    }
+  }
+}
+
+void Canvas::Text(std::string_view text, int x, int y, Color c) {
+  const std::uint32_t packed = Pack(c);
+  int penX = x;
+  int baseline = y;
+  for (const char ch : text) {
+    if (ch == '\n') {
+      penX = x;
+      baseline += lineHeight;
+      continue;
+    }
+    const Glyph& glyph = GlyphFor(ch);
+    for (int row = 0; row < glyphHeight; ++row) {
+      const int py = baseline - glyphAscent + row;
+      if (py < 0 || py >= height || glyph[row] == 0) continue;
+      for (int col = 0; col < glyphWidth; ++col) {
+        const int px = penX + col;
+        if (px >= 0 && px < width && (glyph[row] >> (glyphWidth - 1 - col) & 1u)) {
+          pixels_[Index(px, py)] = packed;
+        }
+      }
+    }
+    penX += glyphAdvance;
+  }
+}
+
+}  // namespace kolvex

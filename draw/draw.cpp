@@ -1,0 +1,131 @@
+#include <string>
+
+#include "draw/canvas.h"
+#include "draw/pictures.h"
+#include "rules/game.h"
+
+namespace kolvex {
+
+namespace {
+
+constexpr Color background{50, 50, 50, 255};
+constexpr Color previewColor{255, 255, 255, 225};  // premultiplied: opaque white over anything
+constexpr int nextPieceScale = 10;
+
+// Fills a 10 x 10 white square for every occupied cell of a picture of any size.
+template <typename Matrix>
+void drawPiece(Canvas& screen, const Matrix& matrix, int startX, int startY) {
+  for (std::size_t y = 0; y < matrix.size(); ++y) {
+    for (std::size_t x = 0; x < matrix[y].size(); ++x) {
+      if (matrix[y][x] != 0) {
+        screen.FillRect(startX + 10 * static_cast<int>(x), startY + 10 * static_cast<int>(y), 10,
+                        10, white);
+      }
+    }
+  }
+}
+
+std::string ScoreText(std::int64_t score) { return "Score: " + std::to_string(score); }
+
+void DrawTitle(Canvas& screen) {
+  drawPiece(screen, rotatedT, 85, 10);
+  screen.Text("ZU KOLVEX", 69, 60, white);
+  screen.Text("Press [Enter] to Start", 24, 100, white);
+  screen.Text("Move Left:  [<]", 49, 240, white);
+  screen.Text("Move Right: [>]", 49, 260, white);
+  screen.Text("Speed: [Down Arrow]", 35, 280, white);
+  screen.Text("Rotate: [Space Bar]", 35, 300, white);
+  screen.Text("Made by Tarvo", 55, 380, white);
+}
+
+void DrawPlaying(const Game& g, Canvas& screen) {
+  const int cell = static_cast<int>(scale);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      screen.FillRect(x * cell, y * cell, cell, cell, g.board[y][x] != 0 ? white : background);
+    }
+  }
+  if (g.nextPiece) {
+    for (int y = 0; y < pieceSize; ++y) {
+      for (int x = 0; x < pieceSize; ++x) {
+        if ((*g.nextPiece)[y][x] == 0) continue;
+        const int xPosition = 150 + x * nextPieceScale;
+        const int yPosition = 10 + y * nextPieceScale;
+        screen.FillRect(xPosition, yPosition, nextPieceScale, nextPieceScale, previewColor);
+      }
+    }
+  }
+  if (g.currentPiece) {
+    for (int py = 0; py < pieceSize; ++py) {
+      for (int px = 0; px < pieceSize; ++px) {
+        if ((*g.currentPiece)[py][px] == 0) continue;
+        const std::int64_t c = g.currentX + px;
+        const std::int64_t r = g.currentY + py;
+        if (c >= 0 && c < width && r >= 0 && r < height) {
+          screen.FillRect(static_cast<int>(c) * cell, static_cast<int>(r) * cell, cell, cell,
+                          g.currentPieceColor);
+        }
+      }
+    }
+  }
+  screen.Text(ScoreText(g.score), 10, 30, white);
+}
+
+Color MessageColor(std::int64_t index) {
+  switch (index) {
+    case 1:
+    case 2:
+      return {255, 102, 102, 255};
+    case 3:
+      return {255, 102, 255, 255};
+    case 4:
+      return {255, 255, 102, 255};
+    case 5:
+      return {102, 255, 102, 255};
+    case 6:
+    case 7:
+      return {102, 178, 255, 255};
+    default:
+      return white;
+  }
+}
+
+void DrawGameOver(const Game& g, Canvas& screen) {
+  // Keeps the score line roughly centred as it grows a digit.
+  const int moveLeftScore = g.score < 10      ? 73
+                            : g.score < 100   ? 69
+                            : g.score < 1000  ? 66
+                            : g.score < 10000 ? 63
+                                              : 60;
+  screen.Text(ScoreText(g.score), moveLeftScore, 30, white);
+  screen.Text("Game Over!", 66, 130, white);
+  screen.Text("Press [R] to Restart", 30, 150, white);
+  const auto count = static_cast<std::int64_t>(g.messages.size());
+  if (g.currentMessageIndex >= 0 && g.currentMessageIndex < count) {
+    const Color color = MessageColor(g.currentMessageIndex);
+    screen.Text(g.messages[g.currentMessageIndex], 3, 260, color);
+    if (g.currentMessageIndex == 7) screen.Text("kolvex.example/dp", 41, 275, color);
+  }
+  drawPiece(screen, gameOverBottom, 0, 300);
+}
+
+}  // namespace
+
+void Game::Draw(Canvas& screen) const {
+  screen.Fill(background);
+  switch (state) {
+    case StateStart:
+      DrawTitle(screen);
+      break;
+    case StatePlaying:
+      DrawPlaying(*this, screen);
+      break;
+    case StateGameOver:
+      DrawGameOver(*this, screen);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace kolvex

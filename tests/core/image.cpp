@@ -1,0 +1,46 @@
+#include "image.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kolvex::testing {
+
+Rgb ToRgb(const Canvas& canvas) {
+  Rgb image{Canvas::width, Canvas::height, {}};
+  image.pixels.reserve(Canvas::width * Canvas::height * 3);
+  for (int y = 0; y < Canvas::height; ++y) {
+    for (int x = 0; x < Canvas::width; ++x) {
+      const Color c = canvas.At(x, y);
+      image.pixels.insert(image.pixels.end(), {c.r, c.g, c.b});
+    }
+  }
+  return image;
+}
+
+bool WritePpm(const std::string& path, const Rgb& image) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << image.width << ' ' << image.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(image.pixels.data()),
+            static_cast<std::streamsize>(image.pixels.size()));
+  return static_cast<bool>(out);
+}
+
+std::optional<Rgb> ReadPpm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  Rgb image;
+  int maxValue = 0;
+  if (!(in >> magic >> image.width >> image.height >> maxValue) || magic != "P6" ||
+      maxValue != 255 || image.width <= 0 || image.height <= 0) {
+    return std::nullopt;
+  }
+  in.get();  // the one whitespace byte before the samples
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+  if (!in.read(reinterpret_cast<char*>(image.pixels.data()),
+               static_cast<std::streamsize>(image.pixels.size()))) {
+    return std::nullopt;
+  }
+  return image;
+}
+
+}  // namespace kolvex::testing

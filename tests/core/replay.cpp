@@ -1,0 +1,130 @@
+#include "replay.h"
+
+#include <sstream>
+
+#include "flow/clock.h"
+
+namespace kolvex::testing {
+
+namespace {
+
+constexpr struct {
+  char letter;
+  bool Keys::*key;
+} keyLetters[] = {{'E', &Keys::enter}, {'S', &Keys::space}, {'L', &Keys::left},
+                  {'R', &Keys::right}, {'D', &Keys::down},  {'X', &Keys::r}};
+
+std::string Letters(const Keys& k) {
+  std::string s;
+  for (const auto& [letter, key] : keyLetters) {
+    if (k.*key) s += letter;
+  }
+  return s.empty() ? "-" : s;
+}
+
+class Fnv {
+ public:
+  void Bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) hash_ = (hash_ ^ b[i]) * 0x100000001b3ULL;
+  }
+  void Int(std::int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      const auto byte = static_cast<unsigned char>(static_cast<std::uint64_t>(v) >> (8 * i));
+      Bytes(&byte, 1);
+    }
+  }
+  void Piece(const std::optional<kolvex::Piece>& p) {
+    Int(p.has_value());
+    if (p) {
+      for (const auto& row : *p) {
+        for (const auto cell : row) Int(cell);
+      }
+    }
+  }
+  void Colour(Color c) { Int(Packed(c)); }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  static std::int64_t Packed(Color c) { return c.r << 24 | c.g << 16 | c.b << 8 | c.a; }
+  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+}  // namespace
+
+std::string FormatRecording(const Recording& recording) {
+  std::ostringstream out;
+  out << "# Kolvex key recording: seed, then COUNT KEYS per run of equal ticks\n";
+  out << "seed " << recording.seed << "\n";
+  std::size_t i = 0;
+  while (i < recording.ticks.size()) {
+    std::size_t j = i;
+    while (j < recording.ticks.size() && recording.ticks[j] == recording.ticks[i]) ++j;
+    out << (j - i) << ' ' << Letters(recording.ticks[i]) << "\n";
+    i = j;
+  }
+  return out.str();
+}
+
+bool ParseRecording(const std::string& text, Recording& out) {
+  std::istringstream in(text);
+  std::string line;
+  bool seeded = false;
+  out = {};
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    if (!seeded) {
+      std::string word;
+      if (!(fields >> word >> out.seed) || word != "seed") return false;
+      seeded = true;
+      continue;
+    }
+    long count = 0;
+    std::string letters;
+    if (!(fields >> count >> letters) || count <= 0) return false;
+    Keys keys;
+    if (letters != "-") {
+      for (const char c : letters) {
+        bool known = false;
+        for (const auto& [letter, key] : keyLetters) {
+          if (c == letter) keys.*key = known = true;
+        }
+        if (!known) return false;
+      }
+    }
+    out.ticks.insert(out.ticks.end(), static_cast<std::size_t>(count), keys);
+  }
+  return seeded;
+}
+
+std::int64_t ReplayInstant(std::int64_t tick) {
+  return 5 * nanosecondsPerSecond + tick * nanosecondsPerSecond / 60;
+}
+
+std::uint64_t HashRecord(const Game& g) {
+  Fnv h;
+  for (const auto& row : g.board) {
+    for (const auto cell : row) h.Int(cell);
+  }
+  h.Int(g.currentX);
+  h.Int(g.currentY);
+  h.Piece(g.currentPiece);
+  h.Int(g.moveDownTimer);
+  h.Int(g.score);
+  h.Int(g.spacePressed);
+  h.Int(g.leftPressed);
+  h.Int(g.rightPressed);
+  h.Int(g.state);
+  h.Piece(g.nextPiece);
+  h.Colour(g.currentPieceColor);
+  h.Colour(g.nextPieceColor);
+  h.Int(g.messageChangeTimer);
+  h.Int(g.currentMessageIndex);
+  h.Int(static_cast<std::int64_t>(g.messages.size()));
+  for (const auto& m : g.messages) h.Bytes(m.data(), m.size());
+  h.Int(g.gameOverTime);
+  return h.value();
+}
+
+}  // namespace kolvex::testing

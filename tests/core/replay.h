@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flow/keys.h"
+#include "rules/game.h"
+
+namespace kolvex::testing {
+
+// A recorded game: the seed of its deal and one key snapshot per tick. On disk, after '#'
+// comment lines, each line is "COUNT KEYS": KEYS are letters for the held keys (E enter,
+// S space, L left, R right, D down, X the R key) or '-' for none, held for COUNT ticks.
+struct Recording {
+  std::uint64_t seed = 0;
+  std::vector<Keys> ticks;
+};
+
+std::string FormatRecording(const Recording& recording);
+bool ParseRecording(const std::string& text, Recording& out);
+
+// The fake clock of a replay: tick k happens k/60 s after a fixed start.
+std::int64_t ReplayInstant(std::int64_t tick);
+
+// FNV-1a over every field of the record, in declared order.
+std::uint64_t HashRecord(const Game& g);
+
+}  // namespace kolvex::testing

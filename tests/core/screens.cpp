@@ -1,0 +1,35 @@
+#include "screens.h"
+
+#include "flow/messages.h"
+
+namespace kolvex::testing {
+
+std::vector<Screen> ReferenceScreens() {
+  Game title;
+  title.state = StateStart;
+
+  Game playing;
+  playing.state = StatePlaying;
+  for (int x = 0; x < width; ++x) playing.board[19][x] = x != 4;
+  for (int x = 0; x < 7; ++x) playing.board[18][x] = 1;
+  playing.board[17][0] = playing.board[17][1] = playing.board[16][0] = 1;
+  // A standing bar poking above the top: only its lower three cells are on the board.
+  playing.currentPiece = Rotated(MakePieces()[1]);
+  playing.currentX = 4;
+  playing.currentY = -1;
+  playing.currentPieceColor = pieceColors[1];
+  playing.nextPiece = MakePieces()[6];
+  playing.nextPieceColor = pieceColors[6];
+  playing.score = 1385;
+
+  Game gameOver;
+  gameOver.state = StateGameOver;
+  gameOver.score = 12345;
+  gameOver.messages.assign(gameOverMessages.begin(), gameOverMessages.end());
+  gameOver.currentMessageIndex = 7;
+  gameOver.gameOverTime = 1;
+
+  return {{"title", title}, {"playing", playing}, {"game_over", gameOver}};
+}
+
+}  // namespace kolvex::testing
