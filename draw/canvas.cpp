@@ -1,6 +1,7 @@
 #include "draw/canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "draw/font.h"
 
@@ -20,7 +21,9 @@ std::uint32_t Over(std::uint32_t dst, Color src) {
 
 }  // namespace
 
-void Canvas::Fill(Color c) { pixels_.fill(Pack(c)); }
+void Canvas::Fill(Color c) {
+  pixels_.fill(Pack(c));
+}
 
 void Canvas::FillRect(int x, int y, int w, int h, Color c) {
   const int x0 = std::max(x, 0);
@@ -28,14 +31,19 @@ void Canvas::FillRect(int x, int y, int w, int h, Color c) {
   const int x1 = std::min(x + w, width);
   const int y1 = std::min(y + h, height);
   if (x0 >= x1 || y0 >= y1) return;
-  const std::uint32_t packed = Pack(c);
+  const int span = x1 - x0;
+  if (c.a == 255) {
+    // Opaque: paint the first row, then copy it down.
+    std::uint32_t* first = &pixels_[Index(x0, y0)];
+    std::fill_n(first, span, Pack(c));
+    for (int row = y0 + 1; row < y1; ++row) {
+      std::memcpy(&pixels_[Index(x0, row)], first, span * sizeof(std::uint32_t));
+    }
+    return;
+  }
   for (int row = y0; row < y1; ++row) {
     std::uint32_t* line = &pixels_[Index(x0, row)];
-    if (c.a == 255) {
-      std::fill(line, line + (x1 - x0), packed);
-    } else {
-      for (int i = 0; i < x1 - x0; ++i) line[i] = Over(line[i], c);
-    }
+    for (int i = 0; i < span; ++i) line[i] = Over(line[i], c);
   }
 }
 

@@ -25,7 +25,9 @@ void drawPiece(Canvas& screen, const Matrix& matrix, int startX, int startY) {
   }
 }
 
-std::string ScoreText(std::int64_t score) { return "Score: " + std::to_string(score); }
+std::string ScoreText(std::int64_t score) {
+  return "Score: " + std::to_string(score);
+}
 
 void DrawTitle(Canvas& screen) {
   drawPiece(screen, rotatedT, 85, 10);
@@ -40,9 +42,18 @@ void DrawTitle(Canvas& screen) {
 
 void DrawPlaying(const Game& g, Canvas& screen) {
   const int cell = static_cast<int>(scale);
+  // Empty cells are the background the frame was filled with, so only runs of locked
+  // cells are painted, each run as one rectangle: the same pixels, far fewer spans.
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      screen.FillRect(x * cell, y * cell, cell, cell, g.board[y][x] != 0 ? white : background);
+    int x = 0;
+    while (x < width) {
+      if (g.board[y][x] == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width && g.board[y][x] != 0) ++x;
+      screen.FillRect(start * cell, y * cell, (x - start) * cell, cell, white);
     }
   }
   if (g.nextPiece) {

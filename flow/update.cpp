@@ -7,7 +7,9 @@
 
 namespace kolvex {
 
-std::int64_t speedThreshold(std::int64_t score) { return std::max<std::int64_t>(32 - score / 500, 10); }
+std::int64_t speedThreshold(std::int64_t score) {
+  return std::max<std::int64_t>(32 - score / 500, 10);
+}
 
 namespace {
 
@@ -30,25 +32,35 @@ void UpdateStart(Game& g, const Keys& keys, Services& io) {
   }
 }
 
-// A held key acts once per press; a blocked move leaves the latch clear so the key acts
-// as soon as the way is free.
-template <typename Act>
-void Latched(bool held, bool& latch, bool allowed, Act act) {
-  if (held && !latch && allowed) {
-    act();
-    latch = true;
-  } else if (!held) {
+// A held key acts once per press. A refused action leaves the latch clear, so a key still
+// held acts as soon as the way is free.
+template <typename TryAct>
+void OncePerPress(bool held, bool& latch, TryAct tryAct) {
+  if (!held) {
     latch = false;
+  } else if (!latch && tryAct()) {
+    latch = true;
   }
+}
+
+bool TryTurn(Game& g) {
+  if (!g.CanRotate()) return false;
+  g.RotatePiece();
+  return true;
+}
+
+bool TryShift(Game& g, std::int64_t dx) {
+  if (!g.CanMove(g.currentX + dx, g.currentY)) return false;
+  g.currentX += dx;
+  return true;
 }
 
 void UpdatePlaying(Game& g, const Keys& keys, Services& io) {
   if (!g.currentPiece) g.SpawnPiece(io.random);
 
-  Latched(keys.space, g.spacePressed, g.CanRotate(), [&] { g.RotatePiece(); });
-  Latched(keys.left, g.leftPressed, g.CanMove(g.currentX - 1, g.currentY), [&] { --g.currentX; });
-  Latched(keys.right, g.rightPressed, g.CanMove(g.currentX + 1, g.currentY),
-          [&] { ++g.currentX; });
+  OncePerPress(keys.space, g.spacePressed, [&] { return TryTurn(g); });
+  OncePerPress(keys.left, g.leftPressed, [&] { return TryShift(g, -1); });
+  OncePerPress(keys.right, g.rightPressed, [&] { return TryShift(g, 1); });
   if (keys.down && g.CanMove(g.currentX, g.currentY + 1)) ++g.currentY;
 
   ++g.moveDownTimer;
@@ -108,6 +120,8 @@ void Game::Update(const Keys& keys, Services& services) {
   }
 }
 
-std::pair<int, int> Game::Layout(int, int) const { return {screenWidth, screenHeight}; }
+std::pair<int, int> Game::Layout(int, int) const {
+  return {screenWidth, screenHeight};
+}
 
 }  // namespace kolvex

@@ -140,8 +140,7 @@ int main(int argc, char** argv) {
   }
   std::fputs(FormatRecording(recording).c_str(), stdout);
   std::fprintf(stderr, "ticks %zu, lines %d, game overs %d, score %lld, hash 0x%016llx\n",
-               recording.ticks.size(), linesCleared, gameOvers,
-               static_cast<long long>(g->score),
+               recording.ticks.size(), linesCleared, gameOvers, static_cast<long long>(g->score),
                static_cast<unsigned long long>(HashRecord(*g)));
   return 0;
 }

@@ -13,7 +13,8 @@ using namespace kolvex::testing;
 void BM_UpdatePlayingTick(benchmark::State& state) {
   Rig rig(11);
   rig.StartPlaying();
-  const Keys patterns[] = {{}, {.left = true}, {}, {.right = true}, {.space = true}, {.down = true}};
+  const Keys patterns[] = {
+      {}, {.left = true}, {}, {.right = true}, {.space = true}, {.down = true}};
   std::size_t i = 0;
   for (auto _ : state) {
     rig.Tick(patterns[i++ % std::size(patterns)]);
@@ -25,12 +26,13 @@ void BM_UpdatePlayingTick(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePlayingTick);
 
-// Every board cell drawn, the full preview and falling piece, a six-digit score.
+// As full as a board stays (full rows vanish): nine locked cells in every row, the gap
+// wandering; the full preview and falling piece; a six-digit score.
 Game FullestPlayingFrame() {
   Game g;
   g.state = StatePlaying;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) g.board[y][x] = (x + y) % 3 != 0;
+    for (int x = 0; x < width; ++x) g.board[y][x] = x != (y * 3) % width;
   }
   g.currentPiece = MakePieces()[6];
   g.currentPieceColor = pieceColors[6];

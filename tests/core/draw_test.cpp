@@ -61,9 +61,12 @@ TEST(CanvasTest, RectanglesCoverExactlyTheirPixelsAndClipAtTheEdges) {
     Box covered;
   };
   const Case cases[] = {
-      {10, 20, 3, 2, {10, 20, 12, 21}},      {-5, -5, 10, 8, {0, 0, 4, 2}},
-      {195, 395, 20, 20, {195, 395, 199, 399}}, {-50, 10, 20, 5, {}},
-      {0, 0, 0, 10, {}},                     {0, 0, 200, 400, {0, 0, 199, 399}},
+      {10, 20, 3, 2, {10, 20, 12, 21}},
+      {-5, -5, 10, 8, {0, 0, 4, 2}},
+      {195, 395, 20, 20, {195, 395, 199, 399}},
+      {-50, 10, 20, 5, {}},
+      {0, 0, 0, 10, {}},
+      {0, 0, 200, 400, {0, 0, 199, 399}},
   };
   for (const Case& k : cases) {
     Canvas c;
@@ -175,7 +178,7 @@ TEST(DrawTest, GameOverScoreLineShiftsLeftAsItGrowsADigit) {
   probe.Text("S", 0, 30, white);
   const int offset = Ink(probe, 0, 0, 10, 40).x0;
 
-  const std::pair<std::int64_t, int> table[] = {{0, 73},     {9, 73},     {10, 69},  {99, 69},
+  const std::pair<std::int64_t, int> table[] = {{0, 73},     {9, 73},     {10, 69},   {99, 69},
                                                 {100, 66},   {999, 66},   {1000, 63}, {9999, 63},
                                                 {10000, 60}, {987654, 60}};
   for (const auto& [score, x] : table) {

@@ -23,14 +23,14 @@ Rig Playing(const Piece& piece, std::int64_t x, std::int64_t y, const Board& boa
 
 TEST(SpeedTest, ThresholdFallsWithScoreAndStopsAtTen) {
   const std::pair<std::int64_t, std::int64_t> table[] = {
-      {0, 32},     {499, 32},   {500, 31},   {999, 31},  {5000, 22},
-      {5499, 22},  {10500, 11}, {10999, 11}, {11000, 10}, {11500, 10},
-      {100000, 10}};
+      {0, 32},     {499, 32},   {500, 31},   {999, 31},   {5000, 22},  {5499, 22},
+      {10500, 11}, {10999, 11}, {11000, 10}, {11500, 10}, {100000, 10}};
   for (const auto& [score, threshold] : table) EXPECT_EQ(speedThreshold(score), threshold) << score;
 }
 
 TEST(GravityTest, FallsOneRowEveryThresholdPlusOneTicks) {
-  for (const auto& [score, ticks] : {std::pair{0, 33}, {499, 33}, {500, 32}, {11000, 11}, {50000, 11}}) {
+  for (const auto& [score, ticks] :
+       {std::pair{0, 33}, {499, 33}, {500, 32}, {11000, 11}, {50000, 11}}) {
     Rig rig = Playing(square, 3, 0);
     rig.game.score = score;
     rig.Ticks(ticks - 1);

@@ -27,8 +27,7 @@ TEST(GoldenTest, ScreensMatchTheReferenceImages) {
     if (differing != 0) {
       const std::string out = ::testing::TempDir() + screen.name + ".actual.ppm";
       WritePpm(out, actual);
-      ADD_FAILURE() << screen.name << ": " << differing << " pixels differ; drawn image in "
-                    << out;
+      ADD_FAILURE() << screen.name << ": " << differing << " pixels differ; drawn image in " << out;
     }
   }
 }

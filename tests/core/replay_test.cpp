@@ -10,7 +10,7 @@ namespace kolvex::testing {
 namespace {
 
 // The recorded game (tools/record_replay.cpp, seed 2026) ends on this record.
-constexpr std::uint64_t recordedHash = 0;
+constexpr std::uint64_t recordedHash = 0x7b6c7899cef50b25;
 
 Recording LoadRecording() {
   std::ifstream in(KOLVEX_REPLAY_FILE);

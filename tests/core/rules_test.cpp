@@ -69,7 +69,9 @@ TEST(RotationTest, FourTurnsGiveBackEveryPiece) {
   }
 }
 
-TEST(RotationTest, SquareDoesNotChange) { EXPECT_EQ(Rotated(square), square); }
+TEST(RotationTest, SquareDoesNotChange) {
+  EXPECT_EQ(Rotated(square), square);
+}
 
 TEST(RotationTest, TTurnsAboutTheCentreOfItsBox) {
   // Pointing down, then left, up and right, as (column, row) cells of the matrix.
