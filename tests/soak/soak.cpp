@@ -12,6 +12,14 @@
 
 namespace {
 
+// AddressSanitizer holds freed memory in quarantine, so resident size says nothing there;
+// its leak checker covers the same ground.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long allowedGrowthKiB = -1;
+#else
+constexpr long allowedGrowthKiB = 1024;
+#endif
+
 using namespace kolvex;
 using namespace kolvex::testing;
 
@@ -107,11 +115,11 @@ int main(int argc, char** argv) {
       gameOvers += before.state == StatePlaying && rig.game.state == StateGameOver;
       broken = Broken(before, rig.game, lockedNow);
     }
-    const long growth = ResidentKiB() - baseline;
+    const long growth = broken ? 0 : ResidentKiB() - baseline;
     peakGrowth = std::max(peakGrowth, growth);
     if (broken) {
       std::printf("seed %" PRIu64 ": tick %ld: %s\n", seed, tick, broken);
-    } else if (growth > 1024) {
+    } else if (allowedGrowthKiB >= 0 && growth > allowedGrowthKiB) {
       std::printf("seed %" PRIu64 ": resident memory grew by %ld KiB\n", seed, growth);
       broken = "memory";
     } else {
