@@ -47,6 +47,14 @@ void Canvas::FillRect(int x, int y, int w, int h, Color c) {
   }
 }
 
+void Canvas::RepeatRow(int y, int count) {
+  if (y < 0 || y >= height) return;
+  const std::uint32_t* source = &pixels_[Index(0, y)];
+  for (int row = y + 1; row <= y + count && row < height; ++row) {
+    std::memcpy(&pixels_[Index(0, row)], source, width * sizeof(std::uint32_t));
+  }
+}
+
 void Canvas::Text(std::string_view text, int x, int y, Color c) {
   const std::uint32_t packed = Pack(c);
   int penX = x;

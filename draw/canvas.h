@@ -27,6 +27,8 @@ class Canvas {
   void Fill(Color c);
   // Composites c source-over onto pixels x..x+w-1, y..y+h-1, clipped to the canvas.
   void FillRect(int x, int y, int w, int h, Color c);
+  // Copies pixel row y into the `count` rows below it, clipped to the canvas.
+  void RepeatRow(int y, int count);
   // A line of 7 x 13 bitmap text: the first glyph's left edge at x, baseline at y.
   // Glyph pixels take c exactly; '\n' starts a new line 13 pixels lower at x.
   void Text(std::string_view text, int x, int y, Color c);

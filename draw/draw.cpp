@@ -42,19 +42,17 @@ void DrawTitle(Canvas& screen) {
 
 void DrawPlaying(const Game& g, Canvas& screen) {
   const int cell = static_cast<int>(scale);
-  // Empty cells are the background the frame was filled with, so only runs of locked
-  // cells are painted, each run as one rectangle: the same pixels, far fewer spans.
+  // The board covers the whole screen, so it replaces the background fill: each board row
+  // is one line of pixels, painted run by run, then repeated down the row's height.
   for (int y = 0; y < height; ++y) {
     int x = 0;
     while (x < width) {
-      if (g.board[y][x] == 0) {
-        ++x;
-        continue;
-      }
+      const bool locked = g.board[y][x] != 0;
       const int start = x;
-      while (x < width && g.board[y][x] != 0) ++x;
-      screen.FillRect(start * cell, y * cell, (x - start) * cell, cell, white);
+      while (x < width && (g.board[y][x] != 0) == locked) ++x;
+      screen.FillRect(start * cell, y * cell, (x - start) * cell, 1, locked ? white : background);
     }
+    screen.RepeatRow(y * cell, cell - 1);
   }
   if (g.nextPiece) {
     for (int y = 0; y < pieceSize; ++y) {
@@ -123,7 +121,7 @@ void DrawGameOver(const Game& g, Canvas& screen) {
 }  // namespace
 
 void Game::Draw(Canvas& screen) const {
-  screen.Fill(background);
+  if (state != StatePlaying) screen.Fill(background);
   switch (state) {
     case StateStart:
       DrawTitle(screen);
