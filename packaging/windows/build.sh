@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# Cross-builds the 64-bit Windows kolvex.exe on Debian 12 with mingw-w64, fully static.
+#
+#   packaging/windows/build.sh [packages] [deps] [game]     (no stage: all three, in order)
+#
+#   packages  installs the cross toolchain and build tools with apt-get (sudo when not root)
+#   deps      SDL2 and libmpg123 from Debian's own source packages, cross-built as static
+#             libraries into build-win/deps/prefix; skipped while the built set still fits
+#   game      configures build-win with the toolchain file and builds build-win/shell/kolvex.exe
+#
+# Environment: KOLVEX_WIN_BUILD (build folder, default <repo>/build-win), KOLVEX_WERROR=ON|OFF
+# (default ON under CI), KOLVEX_DEBIAN_MIRROR (archive URL; default: the one this machine's
+# apt sources already use for bookworm main).
+set -euo pipefail
+shopt -s inherit_errexit
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=${KOLVEX_WIN_BUILD:-$repo/build-win}
+toolchain=$repo/packaging/windows/mingw-w64-x86_64.cmake
+deps=$build/deps
+prefix=$deps/prefix
+jobs=2
+
+sdlVersion=2.26.5
+mpg123Version=1.31.2
+# Bump when the deps recipe below changes, so a kept prefix is rebuilt.
+recipe=1
+
+packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config
+          dpkg-dev patch xz-utils bzip2 debian-archive-keyring)
+
+log() { printf '[windows] %s\n' "$*"; }
+die() { printf '[windows] error: %s\n' "$*" >&2; exit 1; }
+
+stage_packages() {
+  local missing=() pkg status
+  for pkg in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && { log "packages: all present"; return; }
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  log "packages: installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}
+
+# The archive URL this machine already uses for bookworm main (deb822 or one-line sources).
+debian_mirror() {
+  if [ -n "${KOLVEX_DEBIAN_MIRROR:-}" ]; then
+    echo "$KOLVEX_DEBIAN_MIRROR"
+    return
+  fi
+  local url
+  url=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '
+    BEGIN { RS = "" }
+    {
+      types = suites = comps = uris = ""
+      n = split($0, lines, "\n")
+      for (i = 1; i <= n; i++) {
+        line = lines[i]
+        if (line ~ /^[ \t]*#/) continue
+        if (match(line, /^[A-Za-z-]+:/)) {
+          key = tolower(substr(line, 1, RLENGTH - 1))
+          value = " " substr(line, RLENGTH + 1) " "
+          if (key == "types") types = value
+          else if (key == "suites") suites = value
+          else if (key == "components") comps = value
+          else if (key == "uris") uris = value
+        }
+      }
+      if (types ~ /[ \t]deb(-src)?[ \t]/ && suites ~ /[ \t]bookworm[ \t]/ &&
+          comps ~ /[ \t]main[ \t]/) {
+        split(uris, u, /[ \t]+/)
+        print u[2]
+        exit
+      }
+    }')
+  if [ -z "$url" ]; then
+    url=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | awk '
+      $1 ~ /^deb(-src)?$/ {
+        i = 2
+        if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+        if ($(i + 1) == "bookworm") {
+          for (j = i + 2; j <= NF; j++) if ($j == "main") { print $i; exit }
+        }
+      }')
+  fi
+  [ -n "$url" ] || die "no bookworm main entry in the apt sources; set KOLVEX_DEBIAN_MIRROR"
+  echo "${url%/}"
+}
+
+# apt with its own source list, lists and cache: the machine's sources stay as they were.
+apt_private() {
+  apt-get -o Dir::Etc::SourceList="$deps/apt/sources.list" \
+    -o Dir::Etc::SourceParts="$deps/apt/sources.list.d" \
+    -o Dir::State::Lists="$deps/apt/lists" \
+    -o Dir::Cache="$deps/apt/cache" \
+    -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+# Field value of a .dsc (first line only).
+dsc_field() { sed -n "s/^$2:[ \t]*//p" "$1" | head -n 1; }
+
+# Checks every file the .dsc lists against its Checksums-Sha256. The .dsc itself was
+# checked by apt against the signed Sources index. The archive may lack an upstream
+# tarball's detached .asc signature: that one may be missing, nothing else may.
+verify_dsc() {
+  local dsc=$1 dir sum size name actual bad=0
+  dir=$(dirname "$dsc")
+  while read -r sum size name; do
+    if [ ! -f "$dir/$name" ]; then
+      if [[ $name == *.asc ]]; then
+        log "  $name: not in the archive (upstream signature only, not needed)"
+        continue
+      fi
+      log "  $name: missing"; bad=1; continue
+    fi
+    actual=$(sha256sum "$dir/$name" | cut -d' ' -f1)
+    if [ "$actual" != "$sum" ] || [ "$(stat -c %s "$dir/$name")" != "$size" ]; then
+      log "  $name: checksum mismatch"; bad=1
+    else
+      log "  $name: sha256 ok"
+    fi
+  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc")
+  [ $bad -eq 0 ] || die "$(basename "$dsc"): files do not match their checksums"
+}
+
+# Downloads one source package into $deps/src/<name>, checks it and unpacks it with
+# Debian's patches applied (as dpkg-source -x does for format 3.0 (quilt)). Prints the
+# unpacked tree's path.
+fetch_source() {
+  local pkg=$1 want=$2 dir=$deps/src/$1 dsc version upstream tree
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # A missing optional file (the upstream .asc) makes apt-get exit non-zero after it has
+  # downloaded everything else; verify_dsc decides whether the download is usable.
+  (cd "$dir" && apt_private source --download-only -qq "$pkg" >&2) ||
+    log "apt-get source $pkg: incomplete download, checking what arrived" >&2
+  dsc=$(ls "$dir"/*.dsc 2>/dev/null | head -n 1)
+  [ -n "$dsc" ] || die "apt-get source $pkg: no .dsc"
+  version=$(dsc_field "$dsc" Version)
+  upstream=${version#*:}
+  upstream=${upstream%-*}
+  [[ $upstream == "$want" || $upstream == "$want"+* ]] ||
+    die "$pkg: archive has $version, the build needs upstream $want"
+  [ "$(dsc_field "$dsc" Format)" = "3.0 (quilt)" ] || die "$pkg: unexpected source format"
+  log "$pkg $version" >&2
+  verify_dsc "$dsc" >&2
+
+  tree=$dir/$pkg-$upstream
+  mkdir -p "$tree"
+  local orig='' debian='' f
+  for f in "$dir/${pkg}_$upstream".orig.tar.*; do
+    if [[ $f != *.asc ]]; then orig=$f; fi
+  done
+  for f in "$dir/${pkg}_${version#*:}".debian.tar.*; do debian=$f; done
+  if [ ! -f "$orig" ] || [ ! -f "$debian" ]; then die "$pkg: tarballs not found"; fi
+  for f in "$dir/${pkg}_$upstream".orig-*.tar.*; do
+    if [ -e "$f" ]; then die "$pkg: extra upstream tarballs are not handled"; fi
+  done
+  tar -xf "$orig" -C "$tree" --strip-components=1
+  tar -xf "$debian" -C "$tree"
+  if [ -f "$tree/debian/patches/series" ]; then
+    local name level
+    while read -r name level; do
+      [ -z "$name" ] || [[ $name == \#* ]] && continue
+      log "  patch $name" >&2
+      patch -d "$tree" -s -t -F 0 -N -u -V never -E --no-backup-if-mismatch \
+        "${level:--p1}" -i "debian/patches/$name" >&2 ||
+        die "$pkg: Debian patch $name does not apply"
+    done < "$tree/debian/patches/series"
+  fi
+  echo "$tree"
+}
+
+deps_key() {
+  printf 'recipe=%s sdl2=%s mpg123=%s compiler=%s toolchain=%s\n' "$recipe" "$sdlVersion" \
+    "$mpg123Version" "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)" \
+    "$(sha256sum "$toolchain" | cut -d' ' -f1)"
+}
+
+stage_deps() {
+  local stamp=$prefix/.kolvex-deps key
+  key=$(deps_key)
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+    log "deps: SDL2 $sdlVersion and mpg123 $mpg123Version already built in $prefix"
+    return
+  fi
+  local start=$SECONDS mirror
+  rm -rf "$deps"
+  mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" \
+    "$deps/apt/sources.list.d"
+  mirror=$(debian_mirror)
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
+    > "$deps/apt/sources.list"
+  log "deps: source index of Debian 12 main"
+  apt_private update -qq
+
+  local sdlTree mpgTree
+  sdlTree=$(fetch_source libsdl2 "$sdlVersion")
+  mpgTree=$(fetch_source mpg123 "$mpg123Version")
+
+  local common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+                -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev)
+  log "deps: SDL2 (static; video, events, audio, timers, threads only)"
+  # The game presents through the window surface and reads only the keyboard: no
+  # renderer, no GPU APIs, no game controllers or sensors.
+  cmake -S "$sdlTree" -B "$deps/build/sdl2" "${common[@]}" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF \
+    -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON -DSDL_CCACHE=OFF \
+    -DSDL_RENDER=OFF -DSDL_RENDER_D3D=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
+    -DSDL_VULKAN=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+    -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF \
+    -DSDL_MISC=OFF -DSDL_XINPUT=OFF -DSDL_SYSTEM_ICONV=OFF -DSDL_DISKAUDIO=OFF \
+    > "$deps/sdl2-configure.log" || { cat "$deps/sdl2-configure.log"; die "SDL2 configure"; }
+  cmake --build "$deps/build/sdl2" -j "$jobs" > "$deps/sdl2-build.log" ||
+    { tail -n 50 "$deps/sdl2-build.log"; die "SDL2 build"; }
+  cmake --install "$deps/build/sdl2" > /dev/null
+
+  log "deps: libmpg123 (static, decoder only)"
+  cmake -S "$mpgTree/ports/cmake" -B "$deps/build/mpg123" "${common[@]}" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_LIBOUT123=OFF -DNETWORK=OFF \
+    > "$deps/mpg123-configure.log" || { cat "$deps/mpg123-configure.log"; die "mpg123 configure"; }
+  cmake --build "$deps/build/mpg123" -j "$jobs" > "$deps/mpg123-build.log" ||
+    { tail -n 50 "$deps/mpg123-build.log"; die "mpg123 build"; }
+  cmake --install "$deps/build/mpg123" > /dev/null
+
+  echo "$key" > "$stamp"
+  log "deps: done in $((SECONDS - start)) s"
+}
+
+stage_game() {
+  [ -f "$prefix/.kolvex-deps" ] || die "the deps are not built: run the deps stage first"
+  local start=$SECONDS werror=${KOLVEX_WERROR:-}
+  [ -n "$werror" ] || { [ "${CI:-}" = true ] && werror=ON || werror=OFF; }
+  log "game: configuring $build"
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DKOLVEX_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DKOLVEX_TESTS=OFF \
+    -DKOLVEX_WERROR="$werror" > "$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; die "configure"; }
+  cmake --build "$build" --target kolvex -j "$jobs"
+  local exe=$build/shell/kolvex.exe dlls
+  [ -f "$exe" ] || die "no $exe"
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[ \t]*DLL Name: //p')
+  log "game: $exe, $(stat -c %s "$exe") bytes, imports: $(echo $dlls)"
+  # Everything of ours is linked in: only DLLs that come with Windows may be imported.
+  if grep -Eiq '^(lib|sdl|mpg123|syn123|out123)' <<< "$dlls"; then
+    die "kolvex.exe imports non-system DLLs"
+  fi
+  log "game: done in $((SECONDS - start)) s"
+}
+
+mkdir -p "$build"
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=(packages deps game)
+for stage in "${stages[@]}"; do
+  case "$stage" in
+    packages) stage_packages ;;
+    deps) stage_deps ;;
+    game) stage_game ;;
+    *) die "unknown stage: $stage" ;;
+  esac
+done

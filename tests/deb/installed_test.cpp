@@ -1,0 +1,72 @@
+// The installed game (from the .deb, with the system's SDL2 and libmpg123): it starts from
+// where the package put it, opens its window on the title screen and closes cleanly.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace kolvex::window_testing {
+namespace {
+
+constexpr Rgb background{50, 50, 50};
+constexpr Rgb white{255, 255, 255};
+
+// Whether every pixel of the w x h area at x, y has the colour.
+bool AreaIs(const Image& img, int x, int y, int w, int h, Rgb colour) {
+  for (int j = y; j < y + h; ++j) {
+    for (int i = x; i < x + w; ++i) {
+      if (img.At(i, j) != colour) return false;
+    }
+  }
+  return true;
+}
+
+// What is wrong with the shot as a title screen: the T picture's squares at (85, 10) and
+// the empty background round it and between the text blocks.
+std::string TitleProblems(const Image& img) {
+  if (img.width != 200 || img.height != 400) return Cat("shot is ", img.width, "x", img.height);
+  struct Square {
+    int x, y;
+    Rgb colour;
+  };
+  const Square squares[] = {
+      {95, 20, white},      {85, 30, white},       {95, 30, white},      {105, 30, white},
+      {85, 20, background}, {105, 20, background}, {95, 40, background}, {75, 30, background},
+  };
+  std::string problems;
+  for (const Square& s : squares) {
+    if (!AreaIs(img, s.x, s.y, 10, 10, s.colour)) {
+      problems += Cat("square at ", s.x, ",", s.y, " is not ",
+                      s.colour == white ? "white" : "background", "\n");
+    }
+  }
+  if (!AreaIs(img, 0, 0, 200, 10, background)) problems += "top band is not background\n";
+  if (!AreaIs(img, 0, 160, 200, 60, background))
+    problems += "gap between the texts is not background\n";
+  return problems;
+}
+
+TEST(InstalledGame, OpensOnTheTitleScreenAndClosesCleanly) {
+  XServer server(1024, 768);
+  Game game(server, KOLVEX_INSTALLED_EXE);
+  ASSERT_NE(game.FindWindow(), 0u) << "no window; standard error: " << game.ErrorOutput();
+
+  const WindowFacts facts = game.Facts();
+  EXPECT_EQ(facts.title, "Kolvex");
+  EXPECT_EQ(facts.width, 200);
+  EXPECT_EQ(facts.height, 400);
+
+  const auto [shot, ok] = game.WaitFor([](const Image& img) { return TitleProblems(img).empty(); });
+  if (!ok) shot.Save("installed-title.ppm");
+  EXPECT_TRUE(ok) << "not the title screen (shot in installed-title.ppm):\n" << TitleProblems(shot);
+
+  game.AskToClose();
+  const std::optional<int> status = game.WaitForExit(5s);
+  ASSERT_TRUE(status.has_value()) << "still running 5 s after the close";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(game.ErrorOutput(), "");
+}
+
+}  // namespace
+}  // namespace kolvex::window_testing
