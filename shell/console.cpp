@@ -1,0 +1,12 @@
+#include "shell/console.h"
+
+// Windows has its own definition in shell/win32/.
+#ifndef _WIN32
+
+namespace kolvex {
+
+void ReleaseOwnConsole() {}
+
+}  // namespace kolvex
+
+#endif

@@ -1,0 +1,25 @@
+#pragma once
+
+struct SDL_Window;
+
+namespace kolvex {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Where a w x h window opens in a monitor's free area: centred across, one third of the
+// height left over above it (never above the area's top).
+Rect PlaceWindow(const Rect& freeArea, int w, int h);
+
+// The game's window: 200 x 400 times the scale of the monitor under the mouse pointer,
+// titled "Kolvex", fixed size, decorated, still hidden (the loop shows it once the first
+// frame is in it). Starts SDL's video; any failure is fatal.
+SDL_Window* OpenWindow();
+
+// Closes the window and SDL (with it the audio device, so its thread stops before the
+// objects it plays from are destroyed).
+void CloseWindow(SDL_Window* window);
+
+}  // namespace kolvex

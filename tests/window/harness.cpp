@@ -1,0 +1,380 @@
+#include "harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace kolvex::window_testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Windows can vanish under a query (the game exiting); such errors are expected here.
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(Cat(what, ": ", std::strerror(errno)));
+}
+
+std::vector<char*> Argv(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Waits for a child up to the time limit; nullopt while it runs.
+std::optional<int> WaitChild(pid_t pid, Duration limit) {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (done < 0) return -1;
+    if (Clock::now() > end) return std::nullopt;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+// A child of the tests dies with them, even when a crash or a time-out ends the tests.
+void DieWithParent() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+void KillChild(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+void Image::Save(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << width << " " << height << "\n255\n";
+  for (const Rgb& p : pixels) out.put(char(p.r)).put(char(p.g)).put(char(p.b));
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (access(Cat(dir, "/", program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+Outcome RunAlone(const std::string& executable, const std::vector<std::string>& environment,
+                 Duration limit) {
+  char path[] = "/tmp/kolvex-stderr-XXXXXX";
+  const int errorFd = mkstemp(path);
+  if (errorFd < 0) Fail("mkstemp");
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    DieWithParent();
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(errorFd, 2);
+    for (const std::string& change : environment) {
+      const auto equals = change.find('=');
+      if (equals == std::string::npos) {
+        unsetenv(change.c_str());
+      } else {
+        setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+      }
+    }
+    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errorFd);
+  Outcome outcome;
+  outcome.status = WaitChild(pid, limit);
+  if (!outcome.status) KillChild(pid);
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  outcome.errorOutput = text.str();
+  unlink(path);
+  return outcome;
+}
+
+XServer::XServer(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) Fail("pipe");
+  const std::string screen = Cat(width, "x", height, "x24");
+  const std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                         "-screen",   "0",          screen,
+                                         "-nolisten", "tcp",        "-noreset"};
+  pid_ = fork();
+  if (pid_ < 0) Fail("fork");
+  if (pid_ == 0) {
+    DieWithParent();
+    close(fds[0]);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp("Xvfb", Argv(args).data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  const auto end = Clock::now() + 10s;
+  while (number.find('\n') == std::string::npos && Clock::now() < end) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[16];
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    KillChild(pid_);
+    throw std::runtime_error("Xvfb did not report its display");
+  }
+  name_ = Cat(":", number.substr(0, number.find('\n')));
+  XSetErrorHandler(IgnoreXErrors);
+  display_ = XOpenDisplay(name_.c_str());
+  if (display_ == nullptr) {
+    KillChild(pid_);
+    throw std::runtime_error(Cat("cannot connect to Xvfb on ", name_));
+  }
+}
+
+XServer::~XServer() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  kill(pid_, SIGTERM);
+  if (!WaitChild(pid_, 5s)) KillChild(pid_);
+}
+
+int XServer::Run(const std::vector<std::string>& argv, const std::string& input,
+                 Duration limit) const {
+  int fds[2];
+  if (pipe(fds) != 0) Fail("pipe");
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    DieWithParent();
+    close(fds[1]);
+    dup2(fds[0], 0);
+    setenv("DISPLAY", name_.c_str(), 1);
+    execvp(argv[0].c_str(), Argv(argv).data());
+    _exit(127);
+  }
+  close(fds[0]);
+  if (!input.empty() && write(fds[1], input.data(), input.size()) < 0) Fail("write");
+  close(fds[1]);
+  const std::optional<int> status = WaitChild(pid, limit);
+  if (!status) {
+    KillChild(pid);
+    return -1;
+  }
+  return *status;
+}
+
+Game::Game(const XServer& server, const std::string& executable) : server_(server) {
+  char path[] = "/tmp/kolvex-stderr-XXXXXX";
+  const int errorFd = mkstemp(path);
+  if (errorFd < 0) Fail("mkstemp");
+  errorPath_ = path;
+  pid_ = fork();
+  if (pid_ < 0) Fail("fork");
+  if (pid_ == 0) {
+    DieWithParent();
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(errorFd, 2);
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errorFd);
+}
+
+Game::~Game() {
+  if (!status_) {
+    KillChild(pid_);
+  }
+  unlink(errorPath_.c_str());
+}
+
+bool Game::Running() {
+  if (!status_) status_ = WaitChild(pid_, 0ms);
+  return !status_;
+}
+
+Window Game::FindWindow(Duration limit) {
+  Display* x = server_.X();
+  const auto end = Clock::now() + limit;
+  do {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && window_ == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes a{};
+        if (XFetchName(x, children[i], &name) && name != nullptr) {
+          if (std::strcmp(name, "Kolvex") == 0 && XGetWindowAttributes(x, children[i], &a) &&
+              a.map_state == IsViewable) {
+            window_ = children[i];
+          }
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (window_ != 0) {
+      // Keys go to the focused window; with no window manager the test gives it focus.
+      XSetInputFocus(x, window_, RevertToPointerRoot, CurrentTime);
+      XSync(x, False);
+      return window_;
+    }
+    if (!Running()) return 0;
+    std::this_thread::sleep_for(10ms);
+  } while (Clock::now() < end);
+  return 0;
+}
+
+WindowFacts Game::Facts() const {
+  Display* x = server_.X();
+  WindowFacts f;
+  char* name = nullptr;
+  if (XFetchName(x, window_, &name) && name != nullptr) {
+    f.title = name;
+    XFree(name);
+  }
+  XWindowAttributes a{};
+  XGetWindowAttributes(x, window_, &a);
+  Window child = 0;
+  XTranslateCoordinates(x, window_, DefaultRootWindow(x), 0, 0, &f.x, &f.y, &child);
+  f.width = a.width;
+  f.height = a.height;
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(x, window_, &hints, &supplied)) {
+    f.hasMinSize = (hints.flags & PMinSize) != 0;
+    f.hasMaxSize = (hints.flags & PMaxSize) != 0;
+    f.minWidth = hints.min_width;
+    f.minHeight = hints.min_height;
+    f.maxWidth = hints.max_width;
+    f.maxHeight = hints.max_height;
+  }
+  return f;
+}
+
+Image Game::Screenshot() const {
+  Display* x = server_.X();
+  Image image;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(x, window_, &a)) return image;
+  XImage* shot = XGetImage(x, window_, 0, 0, static_cast<unsigned>(a.width),
+                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (shot == nullptr) return image;
+  image.width = a.width;
+  image.height = a.height;
+  image.pixels.resize(static_cast<std::size_t>(a.width * a.height));
+  // Channel positions from the visual's masks, whatever its byte order.
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+      mask >>= 1;
+      ++shift;
+    }
+    return static_cast<std::uint8_t>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+  };
+  for (int y = 0; y < a.height; ++y) {
+    for (int px = 0; px < a.width; ++px) {
+      const unsigned long p = XGetPixel(shot, px, y);
+      image.pixels[static_cast<std::size_t>(y * a.width + px)] = {
+          channel(p, shot->red_mask), channel(p, shot->green_mask), channel(p, shot->blue_mask)};
+    }
+  }
+  XDestroyImage(shot);
+  return image;
+}
+
+std::pair<Image, bool> Game::WaitFor(const std::function<bool(const Image&)>& condition,
+                                     Duration limit) const {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    Image shot = Screenshot();
+    if (shot.width > 0 && condition(shot)) return {shot, true};
+    if (Clock::now() > end) return {shot, false};
+    std::this_thread::sleep_for(15ms);
+  }
+}
+
+void Game::KeyDown(const std::string& key) const {
+  server_.Run({"xdotool", "keydown", key});
+}
+void Game::KeyUp(const std::string& key) const {
+  server_.Run({"xdotool", "keyup", key});
+}
+
+void Game::Press(const std::string& key, Duration hold) const {
+  KeyDown(key);
+  std::this_thread::sleep_for(hold);
+  KeyUp(key);
+}
+
+void Game::FocusElsewhere() const {
+  XSetInputFocus(server_.X(), None, RevertToNone, CurrentTime);
+  XSync(server_.X(), False);
+}
+
+void Game::Unmap() const {
+  XUnmapWindow(server_.X(), window_);
+  XSync(server_.X(), False);
+}
+
+void Game::Map() const {
+  XMapWindow(server_.X(), window_);
+  XSync(server_.X(), False);
+}
+
+void Game::AskToClose() const {
+  Display* x = server_.X();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, window_, False, NoEventMask, &event);
+  XFlush(x);
+}
+
+std::optional<int> Game::WaitForExit(Duration limit) {
+  if (!status_) status_ = WaitChild(pid_, limit);
+  return status_;
+}
+
+std::string Game::ErrorOutput() const {
+  std::ifstream in(errorPath_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace kolvex::window_testing

@@ -1,0 +1,131 @@
+#pragma once
+
+// What the window tests drive: a private X server, the real game in it, keys through
+// xdotool, screenshots of the game's window and its X properties.
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kolvex::window_testing {
+
+using namespace std::chrono_literals;
+using Duration = std::chrono::milliseconds;
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+  Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  // Saved as PPM, to look at after a failure.
+  void Save(const std::string& path) const;
+};
+
+// The parts written one after another, as a stream would.
+template <typename... Parts>
+std::string Cat(const Parts&... parts) {
+  std::ostringstream text;
+  ((text << parts), ...);
+  return text.str();
+}
+
+// Whether a program can be found on PATH.
+bool OnPath(const std::string& program);
+
+// Runs a program with environment changes ("NAME=value" sets, "NAME" unsets) and no X
+// server of ours; gives its exit status (nullopt if it ran past the limit and was
+// killed) and standard error.
+struct Outcome {
+  std::optional<int> status;
+  std::string errorOutput;
+};
+Outcome RunAlone(const std::string& executable, const std::vector<std::string>& environment,
+                 Duration limit = 10s);
+
+// An Xvfb of its own, on a display number the server chose (-displayfd), with a
+// connection held open so the server never resets between clients.
+class XServer {
+ public:
+  XServer(int width, int height);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& Name() const { return name_; }  // ":N"
+  Display* X() const { return display_; }
+
+  // Runs a program with DISPLAY set to this server, feeding it input on standard input;
+  // returns its exit status (-1 when it did not end normally within the time).
+  int Run(const std::vector<std::string>& argv, const std::string& input = {},
+          Duration limit = 10s) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+struct WindowFacts {
+  std::string title;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool hasMinSize = false, hasMaxSize = false;
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+// The game, started with SDL's dummy audio driver, standard error kept in a file.
+class Game {
+ public:
+  Game(const XServer& server, const std::string& executable);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Waits for the mapped top-level window titled "Kolvex"; 0 if none came.
+  Window FindWindow(Duration limit = 10s);
+  WindowFacts Facts() const;
+  Image Screenshot() const;
+
+  // Takes screenshots until one satisfies the condition or the time is up; returns the
+  // last one either way, and whether it passed.
+  std::pair<Image, bool> WaitFor(const std::function<bool(const Image&)>& condition,
+                                 Duration limit = 5s) const;
+
+  // Real key presses (XTest through xdotool) to the focused game window, held long
+  // enough for several frames to see them.
+  void Press(const std::string& key, Duration hold = 120ms) const;
+  void KeyDown(const std::string& key) const;
+  void KeyUp(const std::string& key) const;
+
+  // Takes the keyboard focus away from the game, or unmaps and maps its window again, as
+  // a window manager does when another window is picked or the game is minimised.
+  void FocusElsewhere() const;
+  void Unmap() const;
+  void Map() const;
+
+  // What a window manager sends for the close button or Alt+F4: WM_DELETE_WINDOW.
+  void AskToClose() const;
+  // The exit status, or nullopt if it is still running after the time (or was killed).
+  std::optional<int> WaitForExit(Duration limit = 5s);
+  std::string ErrorOutput() const;
+  bool Running();
+
+ private:
+  const XServer& server_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string errorPath_;
+  Window window_ = 0;
+};
+
+}  // namespace kolvex::window_testing

@@ -1,0 +1,489 @@
+// The real game in a real X window (a private Xvfb): its window's properties and what it
+// shows on each screen, driven by real key presses and read back from screenshots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "harness.h"
+
+namespace kolvex::window_testing {
+namespace {
+
+constexpr Rgb background{50, 50, 50};
+constexpr Rgb white{255, 255, 255};
+constexpr int screenW = 1280, screenH = 1024;
+
+bool Colored(Rgb p) {
+  return p != background && p != white;
+}
+
+// Pixels x0..x1, y0..y1, ends included.
+struct Box {
+  int x0, y0, x1, y1;
+  bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// What a line of n characters of the 7 x 13 font at pen x, baseline y can cover.
+Box TextBox(int n, int x, int y) {
+  return {x, y - 11, x + 7 * n - 1, y + 1};
+}
+Box TextBox(std::string_view text, int x, int y) {
+  return TextBox(static_cast<int>(text.size()), x, y);
+}
+Box Square(int x, int y) {
+  return {x, y, x + 9, y + 9};
+}
+
+int CountIn(const Image& img, const Box& b, bool (*pick)(Rgb)) {
+  int n = 0;
+  for (int y = std::max(b.y0, 0); y <= std::min(b.y1, img.height - 1); ++y) {
+    for (int x = std::max(b.x0, 0); x <= std::min(b.x1, img.width - 1); ++x)
+      n += pick(img.At(x, y));
+  }
+  return n;
+}
+bool IsWhite(Rgb p) {
+  return p == white;
+}
+
+// Collects the first few problems of a screen check.
+class Problems {
+ public:
+  template <typename... Parts>
+  void Add(const Parts&... parts) {
+    if (++count_ > 8) return;
+    ((text_ << parts), ...);
+    text_ << "\n";
+  }
+  std::string Text() const { return count_ > 8 ? text_.str() + "...\n" : text_.str(); }
+
+ private:
+  int count_ = 0;
+  std::ostringstream text_;
+};
+
+std::string Describe(Rgb p) {
+  return Cat("(", int(p.r), ",", int(p.g), ",", int(p.b), ")");
+}
+
+const std::array<Box, 7> titleText = {
+    TextBox("ZU KOLVEX", 69, 60),
+    TextBox("Press [Enter] to Start", 24, 100),
+    TextBox("Move Left:  [<]", 49, 240),
+    TextBox("Move Right: [>]", 49, 260),
+    TextBox("Speed: [Down Arrow]", 35, 280),
+    TextBox("Rotate: [Space Bar]", 35, 300),
+    TextBox(13, 55, 380),  // the author credit
+};
+const std::array<Box, 4> titlePicture = {Square(95, 20), Square(85, 30), Square(95, 30),
+                                         Square(105, 30)};
+
+std::string CheckTitle(const Image& img) {
+  Problems p;
+  if (img.width != 200 || img.height != 400) return "not 200 x 400";
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const Rgb c = img.At(x, y);
+      const bool picture = std::any_of(titlePicture.begin(), titlePicture.end(),
+                                       [&](const Box& b) { return b.Contains(x, y); });
+      const bool text = std::any_of(titleText.begin(), titleText.end(),
+                                    [&](const Box& b) { return b.Contains(x, y); });
+      if (picture && c != white) p.Add("T picture pixel ", x, ",", y, " is ", Describe(c));
+      if (!picture && text && c != white && c != background) {
+        p.Add("text pixel ", x, ",", y, " is ", Describe(c));
+      }
+      if (!picture && !text && c != background) {
+        p.Add("pixel ", x, ",", y, " outside the picture and texts is ", Describe(c));
+      }
+    }
+  }
+  for (const Box& b : titleText) {
+    if (CountIn(img, b, IsWhite) == 0) p.Add("no text at ", b.x0, ",", b.y1 - 1);
+  }
+  return p.Text();
+}
+
+// Board cells (column, row) mostly covered by a colour other than white and background:
+// the falling piece.
+using Cells = std::set<std::pair<int, int>>;
+Cells FallingCells(const Image& img) {
+  Cells cells;
+  for (int r = 0; r < 20; ++r) {
+    for (int c = 0; c < 10; ++c) {
+      if (CountIn(img, {20 * c, 20 * r, 20 * c + 19, 20 * r + 19}, Colored) >= 300) {
+        cells.insert({c, r});
+      }
+    }
+  }
+  return cells;
+}
+
+// The shape of a set of cells, moved to the top left corner.
+Cells Shape(const Cells& cells) {
+  int minC = 99, minR = 99;
+  for (auto [c, r] : cells) minC = std::min(minC, c), minR = std::min(minR, r);
+  Cells shape;
+  for (auto [c, r] : cells) shape.insert({c - minC, r - minR});
+  return shape;
+}
+int LeftColumn(const Cells& cells) {
+  int minC = 99;
+  for (auto [c, r] : cells) minC = std::min(minC, c);
+  return minC;
+}
+int TopRow(const Cells& cells) {
+  int minR = -1;
+  for (auto [c, r] : cells) minR = minR < 0 ? r : std::min(minR, r);
+  return minR;
+}
+bool IsSquarePiece(const Cells& cells) {
+  return Shape(cells) == Cells{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+}
+
+const Box scoreLine = TextBox("Score: 0", 10, 30);
+const Box preview{150, 10, 189, 49};
+
+// A playing screen on an empty board: a whole falling piece, the score line, the preview,
+// and nothing else.
+std::string CheckFreshPlay(const Image& img) {
+  Problems p;
+  if (img.width != 200 || img.height != 400) return "not 200 x 400";
+  const Cells cells = FallingCells(img);
+  if (cells.size() != 4) p.Add(cells.size(), " cells of the falling piece, not 4");
+  if (CountIn(img, scoreLine, IsWhite) == 0) p.Add("no score line");
+  if (CountIn(img, preview, IsWhite) < 200) p.Add("no preview piece");
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const Rgb c = img.At(x, y);
+      if (Colored(c) && !cells.contains({x / 20, y / 20})) {
+        p.Add("coloured pixel ", x, ",", y, " outside the falling piece");
+      }
+      if (c == white && !scoreLine.Contains(x, y) && !preview.Contains(x, y)) {
+        p.Add("white pixel ", x, ",", y, " on an empty board");
+      }
+    }
+  }
+  return p.Text();
+}
+
+// The skyline along the bottom of the game-over screen, 10 x 10 blocks.
+constexpr std::array<std::string_view, 10> skyline = {
+    "...............###..", "................#...", "....................", "....................",
+    "...#..........#.....", "...#..........#.....", ".#.##..#.#....#...#.", ".#.###.#.##.#.##.##.",
+    "####.###.#.##.######", "####.###############",
+};
+
+std::string CheckGameOver(const Image& img) {
+  Problems p;
+  if (img.width != 200 || img.height != 400) return "not 200 x 400";
+  const Box gameOver = TextBox("Game Over!", 66, 130);
+  const Box restart = TextBox("Press [R] to Restart", 30, 150);
+  const Box score = TextBox(13, 60, 30);  // "Score: " and up to six digits, from x 60
+  const Box message = TextBox(28, 3, 260), address = TextBox(17, 41, 275);
+  if (CountIn(img, gameOver, IsWhite) == 0) p.Add("no \"Game Over!\"");
+  if (CountIn(img, restart, IsWhite) == 0) p.Add("no restart prompt");
+  if (CountIn(img, score, IsWhite) == 0) p.Add("no score line");
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const Rgb c = img.At(x, y);
+      if (y >= 300) {
+        const bool block =
+            skyline[static_cast<std::size_t>((y - 300) / 10)][static_cast<std::size_t>(x / 10)] ==
+            '#';
+        if (c != (block ? white : background)) {
+          p.Add("skyline pixel ", x, ",", y, " is ", Describe(c));
+        }
+      } else if (message.Contains(x, y) || address.Contains(x, y)) {
+        continue;  // the message line, in its own colour
+      } else if (gameOver.Contains(x, y) || restart.Contains(x, y) || score.Contains(x, y)) {
+        if (c != white && c != background) p.Add("text pixel ", x, ",", y, " is ", Describe(c));
+      } else if (c != background) {
+        p.Add("pixel ", x, ",", y, " outside the texts is ", Describe(c));
+      }
+    }
+  }
+  return p.Text();
+}
+
+// The title screen at twice the size, every pixel a uniform 2 x 2 block.
+std::string CheckDoubledTitle(const Image& img) {
+  if (img.width != 400 || img.height != 800) return "not 400 x 800";
+  Image half{200, 400, {}};
+  for (int y = 0; y < img.height; y += 2) {
+    for (int x = 0; x < img.width; x += 2) {
+      const Rgb c = img.At(x, y);
+      if (img.At(x + 1, y) != c || img.At(x, y + 1) != c || img.At(x + 1, y + 1) != c) {
+        return Cat("block at ", x, ",", y, " is not uniform");
+      }
+      half.pixels.push_back(c);
+    }
+  }
+  return CheckTitle(half);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xrdb"}) {
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+  }
+
+  // The game in a fresh X server; with dpi, Xft.dpi is set before it starts.
+  void Start(int dpi = 0) {
+    server_.emplace(screenW, screenH);
+    if (dpi != 0) {
+      ASSERT_EQ(server_->Run({"xrdb", "-nocpp", "-merge"}, Cat("Xft.dpi: ", dpi, "\n")), 0);
+    }
+    game_.emplace(*server_, KOLVEX_EXECUTABLE);
+    ASSERT_NE(game_->FindWindow(), 0u) << "no window; standard error: " << game_->ErrorOutput();
+  }
+
+  // Waits until the screen passes the check; otherwise fails, keeping the last screenshot.
+  Image Await(const std::string& what, std::string (*check)(const Image&), Duration limit = 5s) {
+    auto [shot, ok] = game_->WaitFor([&](const Image& img) { return check(img).empty(); }, limit);
+    if (!ok) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      const std::string path = Cat(info->name(), "-", what, ".ppm");
+      shot.Save(path);
+      ADD_FAILURE() << "no " << what << " screen (last screenshot in " << path << "):\n"
+                    << check(shot);
+    }
+    return shot;
+  }
+
+  Image AwaitChange(const Cells& before, Duration limit = 2s) {
+    return game_->WaitFor([&](const Image& img) { return FallingCells(img) != before; }, limit)
+        .first;
+  }
+
+  // Holds Down until a piece other than the square one falls, near the top.
+  Cells AwaitTurnablePiece(Cells cells) {
+    if (!IsSquarePiece(cells)) return cells;
+    game_->KeyDown("Down");
+    const auto [shot, ok] = game_->WaitFor(
+        [](const Image& img) {
+          const Cells c = FallingCells(img);
+          return c.size() == 4 && !IsSquarePiece(c) && TopRow(c) <= 2;
+        },
+        20s);
+    game_->KeyUp("Down");
+    EXPECT_TRUE(ok) << "only square pieces came";
+    return FallingCells(game_->Screenshot());
+  }
+
+  Image PlayToGameOver() {
+    game_->KeyDown("Down");
+    const Image shot = Await("game-over", CheckGameOver, 60s);
+    game_->KeyUp("Down");
+    return shot;
+  }
+
+  void CloseAndExpectCleanExit() {
+    game_->AskToClose();
+    const std::optional<int> status = game_->WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "still running 5 s after the close";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(game_->ErrorOutput(), "");
+  }
+
+  std::optional<XServer> server_;
+  std::optional<Game> game_;
+};
+
+// The window at each monitor scale: its title, a fixed size (WM size hints with minimum =
+// maximum), its place on the monitor and the title screen in it.
+struct Scale {
+  std::string name;
+  int dpi;  // Xft.dpi, 0 for unset
+  int width, height;
+  std::string (*check)(const Image&);
+};
+
+std::ostream& operator<<(std::ostream& out, const Scale& s) {
+  return out << s.name;
+}
+
+// At 1.5 no pixel is copied whole; the middles of the T picture's squares and a spot of
+// background are still what they are at scale 1.
+std::string CheckOneAndAHalfTitle(const Image& img) {
+  if (img.width != 300 || img.height != 600) return "not 300 x 600";
+  Problems p;
+  for (const Box& b : titlePicture) {
+    const Rgb c = img.At((b.x0 + 5) * 3 / 2, (b.y0 + 5) * 3 / 2);
+    if (c != white) p.Add("T square at ", b.x0, ",", b.y0, " shows ", Describe(c));
+  }
+  if (img.At(150, 250) != background) p.Add("no background at 150,250");
+  return p.Text();
+}
+
+class WindowScaleTest : public WindowTest, public ::testing::WithParamInterface<Scale> {};
+
+TEST_P(WindowScaleTest, OpensAFixedSizeWindowTitledKolvex) {
+  const Scale& s = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(s.dpi));
+  const WindowFacts f = game_->Facts();
+  EXPECT_EQ(f.title, "Kolvex");
+  EXPECT_EQ(std::make_pair(f.width, f.height), std::make_pair(s.width, s.height));
+  EXPECT_TRUE(f.hasMinSize && f.hasMaxSize) << "no size limits: resizable";
+  EXPECT_EQ(std::make_pair(f.minWidth, f.minHeight), std::make_pair(s.width, s.height));
+  EXPECT_EQ(std::make_pair(f.maxWidth, f.maxHeight), std::make_pair(s.width, s.height));
+  // Centred across the one monitor, a third of the height left over above it.
+  EXPECT_EQ(f.x, (screenW - s.width) / 2);
+  EXPECT_EQ(f.y, (screenH - s.height) / 3);
+  Await("title", s.check);
+  CloseAndExpectCleanExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XftDpi, WindowScaleTest,
+    ::testing::Values(Scale{"Unset", 0, 200, 400, CheckTitle},
+                      // Each logical pixel a uniform 2 x 2 block: no smoothing.
+                      Scale{"Dpi192", 192, 400, 800, CheckDoubledTitle},
+                      Scale{"Dpi144", 144, 300, 600, CheckOneAndAHalfTitle}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(WindowTest, ShowsTheTitleScreenUntilEnter) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Await("title", CheckTitle);
+  // Keypad Enter is another key: the title screen stays.
+  game_->Press("KP_Enter");
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(CheckTitle(game_->Screenshot()), "") << "after keypad Enter";
+  CloseAndExpectCleanExit();
+}
+
+TEST_F(WindowTest, EnterStartsPlayLeftRightAndSpaceMoveAndTurnThePiece) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Await("title", CheckTitle);
+  game_->Press("Return");
+  const Image play = Await("playing", CheckFreshPlay);
+  Cells cells = FallingCells(play);
+  for (auto [c, r] : cells) {
+    EXPECT_TRUE(c >= 3 && c <= 6) << "piece cell in column " << c << ", outside 3 to 6";
+  }
+  cells = AwaitTurnablePiece(cells);
+  ASSERT_EQ(cells.size(), 4u);
+
+  // Gravity may move it down meanwhile; the shape and the column tell the moves apart.
+  game_->Press("Left");
+  Cells moved = FallingCells(AwaitChange(cells));
+  EXPECT_EQ(Shape(moved), Shape(cells)) << "Left changed the piece's shape";
+  EXPECT_EQ(LeftColumn(moved), LeftColumn(cells) - 1) << "Left did not move one column left";
+
+  cells = moved;
+  game_->Press("Right");
+  moved = FallingCells(AwaitChange(cells));
+  EXPECT_EQ(Shape(moved), Shape(cells)) << "Right changed the piece's shape";
+  EXPECT_EQ(LeftColumn(moved), LeftColumn(cells) + 1) << "Right did not move one column right";
+
+  cells = moved;
+  game_->Press("space");
+  const Image turned =
+      game_->WaitFor([&](const Image& img) { return Shape(FallingCells(img)) != Shape(cells); })
+          .first;
+  moved = FallingCells(turned);
+  EXPECT_EQ(moved.size(), 4u);
+  EXPECT_NE(Shape(moved), Shape(cells)) << "Space did not turn the piece";
+  CloseAndExpectCleanExit();
+}
+
+// Gravity (a row every 33 ticks) goes on with the focus elsewhere and with the window
+// unmapped, as when minimised.
+TEST_F(WindowTest, KeepsPlayingUnfocusedAndUnmapped) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Await("title", CheckTitle);
+  game_->Press("Return");
+  const int row = TopRow(FallingCells(Await("playing", CheckFreshPlay)));
+  auto topNow = [&] { return TopRow(FallingCells(game_->Screenshot())); };
+
+  game_->FocusElsewhere();
+  std::this_thread::sleep_for(1500ms);  // about 2.7 rows
+  const int unfocused = topNow();
+  EXPECT_GE(unfocused, row + 1) << "the piece stopped falling without the focus";
+
+  game_->Unmap();
+  std::this_thread::sleep_for(2000ms);  // about 3.6 rows
+  game_->Map();
+  ASSERT_TRUE(game_->WaitFor([](const Image& img) { return FallingCells(img).size() == 4; }).second)
+      << "no piece after mapping the window again";
+  EXPECT_GE(topNow(), unfocused + 2) << "the piece stopped falling while unmapped";
+  CloseAndExpectCleanExit();
+}
+
+TEST_F(WindowTest, HoldingDownEndsTheGameAndRStartsANewOne) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Await("title", CheckTitle);
+  game_->Press("Return");
+  const Image firstPlay = Await("playing", CheckFreshPlay);
+  PlayToGameOver();
+
+  game_->Press("r");
+  const Image again = Await("new-game", CheckFreshPlay);
+  // The score line of the new game reads as the first game's did at its start.
+  for (int y = scoreLine.y0; y <= scoreLine.y1; ++y) {
+    for (int x = scoreLine.x0; x <= scoreLine.x1; ++x) {
+      ASSERT_EQ(again.At(x, y) == white, firstPlay.At(x, y) == white)
+          << "score line differs at " << x << "," << y;
+    }
+  }
+  CloseAndExpectCleanExit();
+}
+
+TEST_F(WindowTest, ClosesOnTheGameOverScreen) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Await("title", CheckTitle);
+  game_->Press("Return");
+  Await("playing", CheckFreshPlay);
+  PlayToGameOver();
+  CloseAndExpectCleanExit();
+}
+
+// Without a display there is no window to play in: the run ends at once with one fatal
+// line (date, time, message) as the last line of standard error, and status 1.
+struct NoDisplay {
+  std::string name;
+  std::vector<std::string> environment;
+  std::string message;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoDisplay& c) {
+  return out << c.name;
+}
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplay> {};
+
+TEST_P(NoDisplayTest, EndsWithAFatalLine) {
+  std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                          "SDL_AUDIODRIVER=dummy"};
+  environment.insert(environment.end(), GetParam().environment.begin(),
+                     GetParam().environment.end());
+  const Outcome outcome = RunAlone(KOLVEX_EXECUTABLE, environment);
+  ASSERT_TRUE(outcome.status.has_value()) << "still running without a display";
+  EXPECT_EQ(*outcome.status, 1);
+  const std::regex fatalLine(
+      Cat("(^|\\n)\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ", GetParam().message, "\\n$"));
+  EXPECT_TRUE(std::regex_search(outcome.errorOutput, fatalLine)) << outcome.errorOutput;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, NoDisplayTest,
+    ::testing::Values(
+        // SDL would fall back to drawing nowhere; the game refuses to run unseen.
+        NoDisplay{"AnyDriver", {}, "No display to open the window on"},
+        // SDL's own reason when the driver asked for cannot start.
+        NoDisplay{"X11Asked", {"SDL_VIDEODRIVER=x11"}, "x11 not available"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kolvex::window_testing
