@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those missing, with sudo when not root.
-#   tools/install-deps.sh build|test|bench|all
+#   tools/install-deps.sh build|test|bench|assets|all
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
 test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev)
 bench=(libbenchmark-dev)
+# Only to regenerate the committed assets (sounds, font table).
+assets=(g++ lame xfonts-base python3)
 
 wanted=()
 for group in "${@:-build}"; do
@@ -14,7 +16,8 @@ for group in "${@:-build}"; do
     build) wanted+=("${build[@]}") ;;
     test) wanted+=("${build[@]}" "${test[@]}") ;;
     bench) wanted+=("${build[@]}" "${bench[@]}" "${test[@]}") ;;
-    all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
+    assets) wanted+=("${assets[@]}") ;;
+    all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${assets[@]}") ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
