@@ -37,6 +37,10 @@ SDL_Window* OpenWindow() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Real pixel sizes on Windows, so the window can be scaled to the monitor here.
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  // The icon resource is the file's icon for Explorer; the window itself keeps the
+  // system's default. SDL would copy the file's icon unless told of a resource, and no
+  // resource has this id, so the window class gets none.
+  SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "32000");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fatal(SDL_GetError());
   // With no display SDL falls back to a driver that draws nowhere; a game nobody can see
   // or close should not run on, unless that driver was asked for.
