@@ -1,0 +1,260 @@
+// The audio device on SDL's own drivers (dummy, and disk writing to a file), and the
+// start-up path end to end: each failure gives its one fatal line and status 1.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis.h"
+#include "fakes.h"
+#include "shell/audio_context.h"
+#include "shell/audio_load.h"
+#include "shell/mp3_source.h"
+
+namespace kolvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path data = KOLVEX_SOUND_DATA;
+
+std::vector<unsigned char> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    path_ = fs::temp_directory_path() / ("kolvex-sound-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+std::unique_ptr<AudioContext> OpenContext() {
+  std::string error;
+  auto context = AudioContext::Open(sampleRate, error);
+  EXPECT_NE(context, nullptr) << error;
+  return context;
+}
+
+// Polls `done` every few milliseconds; false if it is still not true after `seconds`.
+template <typename Done>
+bool WaitFor(Done done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(AudioContext, OpensTheDeviceAsAskedAndRefusesASecondContext) {
+  auto context = OpenContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->SampleRate(), 44100);
+  EXPECT_GT(context->DeviceBufferFrames(), 0);
+  EXPECT_LE(context->DeviceBufferFrames(), 512);
+  EXPECT_EQ(context->DeviceError(), "");
+
+  std::string error;
+  EXPECT_EQ(AudioContext::Open(sampleRate, error), nullptr);
+  EXPECT_NE(error, "");
+  context.reset();
+  EXPECT_NE(OpenContext(), nullptr) << "the first context is gone: a new one may open";
+}
+
+TEST(AudioContext, RefusesAStreamAtAnotherRate) {
+  auto context = OpenContext();
+  ASSERT_NE(context, nullptr);
+  const auto bytes = ReadBytes(data / "sine1k_48k.mp3");
+  std::string error;
+  auto source = Mp3Source::Open(bytes, 48000, error);
+  ASSERT_NE(source, nullptr) << error;
+  EXPECT_EQ(context->NewPlayer(std::move(source), error), nullptr);
+  EXPECT_NE(error, "");
+}
+
+TEST(AudioContext, ReportsAPlayerWhoseDecodingFails) {
+  auto context = OpenContext();
+  ASSERT_NE(context, nullptr);
+  std::string error;
+  StreamPlayer* player =
+      context->NewPlayer(std::make_unique<test::FailingSource>(100000, 3000), error,
+                         {.headFrames = 1000, .aheadFrames = 4096, .chunkFrames = 1024});
+  ASSERT_NE(player, nullptr) << error;
+  player->Play();
+  EXPECT_TRUE(WaitFor([&] { return !context->DeviceError().empty(); }, 20));
+  EXPECT_EQ(context->DeviceError(), "Audio player failed: bad frame");
+}
+
+// Through the real device: what reaches SDL's disk driver is the decoded stream, every
+// frame of it, after the silence from before Play.
+TEST(AudioContext, PlaysAStreamToTheDeviceAndStopsAtItsEnd) {
+  TempDir dir;
+  const fs::path output = dir.Path() / "out.raw";
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
+  const auto bytes = ReadBytes(data / "chirps_44k.mp3");
+  std::vector<int16_t> expected;
+  {
+    std::string error;
+    auto reference = Mp3Source::Open(bytes, sampleRate, error);
+    ASSERT_NE(reference, nullptr) << error;
+    expected = test::ReadAll(*reference);
+  }
+  {
+    auto context = OpenContext();
+    ASSERT_NE(context, nullptr);
+    std::string error;
+    StreamPlayer* player =
+        context->NewPlayer(Mp3Source::Open(bytes, sampleRate, error), error,
+                           {.headFrames = 2000, .aheadFrames = 8192, .chunkFrames = 1024});
+    ASSERT_NE(player, nullptr) << error;
+    player->Play();
+    EXPECT_TRUE(WaitFor([&] { return !player->IsPlaying(); }, 20)) << "never stopped";
+    EXPECT_EQ(context->DeviceError(), "");
+  }
+  const auto raw = ReadBytes(output);
+  std::vector<int16_t> written(raw.size() / 2);
+  std::memcpy(written.data(), raw.data(), written.size() * 2);
+  auto first = std::find_if(written.begin(), written.end(), [](int16_t s) { return s != 0; });
+  ASSERT_NE(first, written.end()) << "nothing but silence";
+  const size_t at = (first - written.begin()) & ~size_t(1);
+  // The decoded stream may start with a sample or two of exact silence of its own.
+  const size_t lead =
+      std::find_if(expected.begin(), expected.end(), [](int16_t s) { return s != 0; }) -
+      expected.begin();
+  ASSERT_GE(at, lead & ~size_t(1));
+  const size_t start = at - (lead & ~size_t(1));
+  ASSERT_GE(written.size(), start + expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin() + start));
+  EXPECT_TRUE(std::all_of(written.begin() + start + expected.size(), written.end(),
+                          [](int16_t s) { return s == 0; }));
+}
+
+TEST(AudioContext, ReportsADeviceThatFailsWhilePlaying) {
+  // The disk driver gives up on its device when a write fails, as on a full disk.
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", "/dev/full");
+  auto context = OpenContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return !context->DeviceError().empty(); }, 20));
+  EXPECT_NE(context->DeviceError(), "");
+}
+
+// The start-up path in its own process, on a folder standing in for the embedded files.
+struct ProbeRun {
+  int status;
+  std::string err;
+};
+
+ProbeRun Probe(const fs::path& folder, const std::string& file,
+               const std::string& driver = "dummy") {
+  const fs::path err = folder.parent_path() / (folder.filename().string() + ".err");
+  const std::string command = "SDL_AUDIODRIVER='" + driver + "' '" + KOLVEX_LOAD_SOUND_PROBE +
+                              "' '" + folder.string() + "' '" + file + "' >/dev/null 2>'" +
+                              err.string() + "'";
+  const int status = std::system(command.c_str());
+  ProbeRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+  const auto text = ReadBytes(err);
+  run.err.assign(text.begin(), text.end());
+  fs::remove(err);
+  return run;
+}
+
+struct FatalCase {
+  const char* name;
+  const char* file;    // asked for, under the folder
+  const char* driver;  // SDL_AUDIODRIVER
+  const char* line;    // the line after the date and time, as a regular expression
+};
+
+void PrintTo(const FatalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StartUpFailure : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(StartUpFailure, EndsWithOneFatalLineAndStatus1) {
+  const FatalCase& c = GetParam();
+  TempDir dir;
+  const fs::path tree = dir.Path() / "tree";
+  const auto good = ReadBytes(data / "chirps_44k.mp3");
+  WriteBytes(tree / "sounds/good.mp3", good);
+  WriteBytes(tree / "sounds/garbage.mp3", std::vector<unsigned char>(4000, 0x5a));
+  WriteBytes(tree / "sounds/truncated.mp3",
+             std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+  WriteBytes(tree / "sounds/empty.mp3", {});
+
+  const ProbeRun run = Probe(tree, c.file, c.driver);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(std::regex_match(
+      run.err, std::regex(std::string(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d )") + c.line + "\n")))
+      << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpFailure,
+    testing::Values(
+        FatalCase{"MissingFile", "sounds/missing.mp3", "dummy",
+                  "Failed to read embedded file: open sounds/missing\\.mp3: file does not exist"},
+        FatalCase{"GarbageBytes", "sounds/garbage.mp3", "dummy", "Failed to decode MP3: .+"},
+        FatalCase{"TruncatedFile", "sounds/truncated.mp3", "dummy", "Failed to decode MP3: .+"},
+        FatalCase{"EmptyFile", "sounds/empty.mp3", "dummy", "Failed to decode MP3: .+"},
+        FatalCase{"NoAudioDevice", "sounds/good.mp3", "no-such-driver",
+                  "Failed to open audio device: .+"}),
+    [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
+
+TEST(StartUp, LoadsAGoodFileSilently) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "tree/sounds/good.mp3", ReadBytes(data / "chirps_44k.mp3"));
+  const ProbeRun run = Probe(dir.Path() / "tree", "sounds/good.mp3");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace kolvex

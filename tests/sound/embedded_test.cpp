@@ -1,0 +1,66 @@
+// The sound files compiled into the game: each is there under its path, begins with an
+// ID3v2.4 tag, and decodes to 44.1 kHz from 48 kHz at about its length.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "shell/mp3_source.h"
+#include "shell/sound_fs.h"
+
+namespace kolvex {
+namespace {
+
+struct Asset {
+  const char* name;
+  const char* path;
+  double seconds;  // about
+};
+
+void PrintTo(const Asset& c, std::ostream* os) {
+  *os << c.path;
+}
+
+class EmbeddedSound : public testing::TestWithParam<Asset> {};
+
+TEST_P(EmbeddedSound, IsThereAndDecodes) {
+  const Asset& asset = GetParam();
+  std::span<const unsigned char> bytes;
+  std::string error;
+  ASSERT_TRUE(soundFS.ReadFile(asset.path, bytes, error)) << error;
+  ASSERT_GT(bytes.size(), 10u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("ID3\x04"));
+  auto source = Mp3Source::Open(bytes, 44100, error);
+  ASSERT_NE(source, nullptr) << error;
+  EXPECT_EQ(source->FileRate(), 48000);
+  EXPECT_NEAR(source->Frames() / 44100.0, asset.seconds, asset.seconds * 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, EmbeddedSound,
+    testing::Values(Asset{"Collide", "sounds/Collide.mp3", 0.14},
+                    Asset{"Theme", "sounds/Kolvex-Theme-Reworked-128.mp3", 92},
+                    Asset{"GameOver", "sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3", 218}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SoundFS, RefusesPathsItDoesNotHold) {
+  std::span<const unsigned char> bytes;
+  std::string error;
+  const struct {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"sounds/Nothing.mp3", "open sounds/Nothing.mp3: file does not exist"},
+      {"Collide.mp3", "open Collide.mp3: file does not exist"},
+      {"/sounds/Collide.mp3", "open /sounds/Collide.mp3: invalid argument"},
+      {"sounds/../sounds/Collide.mp3", "open sounds/../sounds/Collide.mp3: invalid argument"},
+      {"sounds", "read sounds: is a directory"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(soundFS.ReadFile(c.path, bytes, error)) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace kolvex

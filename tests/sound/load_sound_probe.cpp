@@ -1,0 +1,21 @@
+// Loads one sound the way the game does at start-up, from a folder given on the command
+// line instead of the embedded files, so tests can watch the fatal paths end to end:
+//   load_sound_probe FOLDER PATH
+// Exits 0 after printing the stream's length when the sound loads.
+#include <cstdio>
+
+#include "dir_tree.h"
+#include "shell/audio_context.h"
+#include "shell/audio_load.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: load_sound_probe FOLDER PATH\n");
+    return 2;
+  }
+  const kolvex::test::DirTree files(argv[1]);
+  kolvex::AudioContext& context = kolvex::openAudioContext(kolvex::sampleRate);
+  kolvex::loadSound(files.Tree(), argv[2], context);
+  std::printf("loaded %s\n", argv[2]);
+  return 0;
+}
