@@ -16,6 +16,7 @@ int main(int, char**) {
   using namespace kolvex;
 
   ReleaseOwnConsole();
+  StartVideo();
   // Sounds before the window: a failure here ends the run before anything shows.
   const GameSounds sounds = SetUpSounds();
 

@@ -31,7 +31,7 @@ int DisplayAt(int x, int y) {
 
 }  // namespace
 
-SDL_Window* OpenWindow() {
+void StartVideo() {
   // The window surface without a renderer behind it: SDL then never loads the OpenGL
   // stack, which would cost far more memory and start-up time than the game itself.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -49,7 +49,9 @@ SDL_Window* OpenWindow() {
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     fatal("No display to open the window on");
   }
+}
 
+SDL_Window* OpenWindow() {
   int mouseX = 0, mouseY = 0;
   SDL_GetGlobalMouseState(&mouseX, &mouseY);
   const int display = DisplayAt(mouseX, mouseY);
