@@ -190,7 +190,9 @@ int XServer::Run(const std::vector<std::string>& argv, const std::string& input,
   return *status;
 }
 
-Game::Game(const XServer& server, const std::string& executable) : server_(server) {
+Game::Game(const XServer& server, const std::string& executable,
+           const std::vector<std::string>& environment)
+    : server_(server) {
   char path[] = "/tmp/kolvex-stderr-XXXXXX";
   const int errorFd = mkstemp(path);
   if (errorFd < 0) Fail("mkstemp");
@@ -205,6 +207,7 @@ Game::Game(const XServer& server, const std::string& executable) : server_(serve
     dup2(errorFd, 2);
     setenv("DISPLAY", server.Name().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const std::string& change : environment) putenv(const_cast<char*>(change.c_str()));
     execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -83,10 +83,12 @@ struct WindowFacts {
   int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
 };
 
-// The game, started with SDL's dummy audio driver, standard error kept in a file.
+// The game, started with SDL's dummy audio driver, standard error kept in a file. The
+// environment changes ("NAME=value") come after that, so they may pick another driver.
 class Game {
  public:
-  Game(const XServer& server, const std::string& executable);
+  Game(const XServer& server, const std::string& executable,
+       const std::vector<std::string>& environment = {});
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
