@@ -2,8 +2,13 @@
 // shows on each screen, driven by real key presses and read back from screenshots.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -240,12 +245,12 @@ class WindowTest : public ::testing::Test {
   }
 
   // The game in a fresh X server; with dpi, Xft.dpi is set before it starts.
-  void Start(int dpi = 0) {
+  void Start(int dpi = 0, const std::vector<std::string>& environment = {}) {
     server_.emplace(screenW, screenH);
     if (dpi != 0) {
       ASSERT_EQ(server_->Run({"xrdb", "-nocpp", "-merge"}, Cat("Xft.dpi: ", dpi, "\n")), 0);
     }
-    game_.emplace(*server_, KOLVEX_EXECUTABLE);
+    game_.emplace(*server_, KOLVEX_EXECUTABLE, environment);
     ASSERT_NE(game_->FindWindow(), 0u) << "no window; standard error: " << game_->ErrorOutput();
   }
 
@@ -300,6 +305,101 @@ class WindowTest : public ::testing::Test {
   std::optional<XServer> server_;
   std::optional<Game> game_;
 };
+
+// What SDL's disk audio driver wrote: the mixed output as 16-bit stereo at 44100 Hz, in
+// real time, so a file offset is a moment of the game.
+class SoundOutput {
+ public:
+  SoundOutput() {
+    char dir[] = "/tmp/kolvex-audio-XXXXXX";
+    if (mkdtemp(dir) != nullptr) path_ = std::string(dir) + "/out.raw";
+  }
+  ~SoundOutput() {
+    std::remove(path_.c_str());
+    rmdir(path_.substr(0, path_.rfind('/')).c_str());
+  }
+  std::vector<std::string> Environment() const {
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + path_};
+  }
+  // Frames written so far.
+  long Now() const {
+    std::ifstream in(path_, std::ios::binary | std::ios::ate);
+    return in ? static_cast<long>(in.tellg()) / 4 : 0;
+  }
+  // The loudest sample of each 10 ms stretch from frame `from` on.
+  std::vector<int> Peaks(long from) const {
+    std::ifstream in(path_, std::ios::binary);
+    in.seekg(from * 4);
+    std::vector<int> peaks;
+    std::int16_t block[441 * 2];
+    while (in.read(reinterpret_cast<char*>(block), sizeof block)) {
+      int peak = 0;
+      for (const std::int16_t v : block) peak = std::max(peak, std::abs(static_cast<int>(v)));
+      peaks.push_back(peak);
+    }
+    return peaks;
+  }
+
+ private:
+  std::string path_;
+};
+
+constexpr int audible = 300;  // about -40 dBFS
+
+int AudibleStretches(const std::vector<int>& peaks) {
+  return static_cast<int>(
+      std::count_if(peaks.begin(), peaks.end(), [](int p) { return p >= audible; }));
+}
+
+// The longest run of audible 10 ms stretches.
+int LongestSound(const std::vector<int>& peaks) {
+  int longest = 0, run = 0;
+  for (const int p : peaks) {
+    run = p >= audible ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+TEST_F(WindowTest, ThemeOnTheTitleCollisionsInPlayMusicAtGameOver) {
+  const SoundOutput sound;
+  ASSERT_NO_FATAL_FAILURE(Start(0, sound.Environment()));
+  Await("title", CheckTitle);
+  const long titleFrom = sound.Now();
+  std::this_thread::sleep_for(1500ms);
+  const std::vector<int> title = sound.Peaks(titleFrom);
+  EXPECT_GE(AudibleStretches(title), static_cast<int>(title.size()) * 8 / 10)
+      << "the theme should play on the title screen";
+
+  game_->Press("Return");
+  Await("playing", CheckFreshPlay);
+  std::this_thread::sleep_for(200ms);  // what was already mixed when Enter came
+  const long playFrom = sound.Now();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(AudibleStretches(sound.Peaks(playFrom)), 0) << "the theme should stop in play";
+
+  // Down brings pieces to the floor; each lock rings the short collision sound.
+  game_->KeyDown("Down");
+  std::this_thread::sleep_for(2500ms);
+  game_->KeyUp("Down");
+  const std::vector<int> locks = sound.Peaks(playFrom);
+  EXPECT_GT(AudibleStretches(locks), 0) << "no collision sound";
+  EXPECT_LE(LongestSound(locks), 25) << "the collision sound lasts about 0.14 s";
+
+  PlayToGameOver();
+  const long overFrom = sound.Now();
+  std::this_thread::sleep_for(2000ms);
+  const std::vector<int> over = sound.Peaks(overFrom);
+  EXPECT_GE(LongestSound(over), 100) << "the game-over music should play on";
+
+  game_->AskToClose();
+  EXPECT_EQ(game_->WaitForExit(5s), 0);
+  // SDL's disk driver announces itself on standard error; nothing else may be there.
+  std::istringstream lines(game_->ErrorOutput());
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("CRITICAL:", 0), 0u) << line;
+  }
+}
 
 // The window at each monitor scale: its title, a fixed size (WM size hints with minimum =
 // maximum), its place on the monitor and the title screen in it.
