@@ -21,7 +21,8 @@ constexpr size_t readFrames = 4096;
 mpg123_ssize_t ReadBytes(void* handle, void* into, size_t size) {
   auto& cursor = *static_cast<Mp3Source::Cursor*>(handle);
   const size_t n = std::min(size, cursor.bytes.size() - cursor.at);
-  std::memcpy(into, cursor.bytes.data() + cursor.at, n);
+  // An empty file has no data pointer at all, and memcpy must not be handed one.
+  if (n != 0) std::memcpy(into, cursor.bytes.data() + cursor.at, n);
   cursor.at += n;
   return static_cast<mpg123_ssize_t>(n);
 }
