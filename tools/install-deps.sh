@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those missing, with sudo when not root.
-#   tools/install-deps.sh build|test|bench|assets|all
+#   tools/install-deps.sh build|test|bench|fuzz|assets|all
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
 test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev)
 bench=(libbenchmark-dev)
+fuzz=(clang libclang-rt-14-dev)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 
@@ -16,8 +17,9 @@ for group in "${@:-build}"; do
     build) wanted+=("${build[@]}") ;;
     test) wanted+=("${build[@]}" "${test[@]}") ;;
     bench) wanted+=("${build[@]}" "${bench[@]}" "${test[@]}") ;;
+    fuzz) wanted+=("${build[@]}" "${fuzz[@]}") ;;
     assets) wanted+=("${assets[@]}") ;;
-    all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${assets[@]}") ;;
+    all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${assets[@]}") ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

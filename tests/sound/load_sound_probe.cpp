@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: load_sound_probe FOLDER PATH\n");
     return 2;
   }
-  const kolvex::test::DirTree files(argv[1]);
+  // Never freed, like the game's embedded files: the decoder thread may still be reading
+  // the bytes while the process exits.
+  const kolvex::test::DirTree& files = *new kolvex::test::DirTree(argv[1]);
   kolvex::AudioContext& context = kolvex::openAudioContext(kolvex::sampleRate);
   kolvex::loadSound(files.Tree(), argv[2], context);
   std::printf("loaded %s\n", argv[2]);
