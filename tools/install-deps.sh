@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those missing, with sudo when not root.
-#   tools/install-deps.sh build|test|bench|fuzz|assets|all
+#   tools/install-deps.sh GROUP...   (build test bench fuzz windows wine deb assets all)
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
@@ -8,6 +8,11 @@ test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
+# The Windows cross-build, its smoke test under Wine, the .deb and its install test.
+windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config
+         dpkg-dev patch xz-utils bzip2 debian-archive-keyring)
+wine=(wine wine64 xvfb xdotool imagemagick x11-utils)
+deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 
@@ -18,8 +23,12 @@ for group in "${@:-build}"; do
     test) wanted+=("${build[@]}" "${test[@]}") ;;
     bench) wanted+=("${build[@]}" "${bench[@]}" "${test[@]}") ;;
     fuzz) wanted+=("${build[@]}" "${fuzz[@]}") ;;
+    windows) wanted+=("${windows[@]}") ;;
+    wine) wanted+=("${wine[@]}") ;;
+    deb) wanted+=("${build[@]}" "${deb[@]}") ;;
     assets) wanted+=("${assets[@]}") ;;
-    all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${assets[@]}") ;;
+    all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${windows[@]}"
+                  "${wine[@]}" "${deb[@]}" "${assets[@]}") ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

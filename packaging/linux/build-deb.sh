@@ -7,19 +7,7 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KOLVEX_DEB_BUILD:-$repo/build-deb}
 
 # file and dpkg-shlibdeps (dpkg-dev): CPack reads the runtime dependencies off the binary.
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libx11-dev dpkg-dev file)
-missing=()
-for pkg in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+"$repo/tools/install-deps.sh" deb
 
 mkdir -p "$build"
 werror=${KOLVEX_WERROR:-}

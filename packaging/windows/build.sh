@@ -26,26 +26,10 @@ mpg123Version=1.31.2
 # Bump when the deps recipe below changes, so a kept prefix is rebuilt.
 recipe=1
 
-packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config
-          dpkg-dev patch xz-utils bzip2 debian-archive-keyring)
-
 log() { printf '[windows] %s\n' "$*"; }
 die() { printf '[windows] error: %s\n' "$*" >&2; exit 1; }
 
-stage_packages() {
-  local missing=() pkg status
-  for pkg in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-    [ "$status" = installed ] || missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && { log "packages: all present"; return; }
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  log "packages: installing ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-}
+stage_packages() { "$repo/tools/install-deps.sh" windows; }
 
 # The archive URL this machine already uses for bookworm main (deb822 or one-line sources).
 debian_mirror() {

@@ -28,17 +28,7 @@ check() {  # check NAME STATUS [DETAIL]
 }
 
 # What the checks below use, and what the window check needs to build and run.
-tools=(desktop-file-utils file cmake ninja-build g++ libgtest-dev libx11-dev xvfb xdotool)
-missing=()
-for pkg in "${tools[@]}"; do
-  [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" = installed ] ||
-    missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null 2>&1
-fi
+"$repo/tools/install-deps.sh" deb
 
 log=$(mktemp)
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \

@@ -9,19 +9,7 @@
 # root). KOLVEX_WINEPREFIX reuses a prefix (saves the ~15 s of making one); default: fresh.
 set -uo pipefail
 
-packages=(wine wine64 xvfb xdotool imagemagick x11-utils)
-missing=()
-for pkg in "${packages[@]}"; do
-  [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" = installed ] ||
-    missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null 2>&1 || { echo "cannot install ${missing[*]}" >&2; exit 1; }
-fi
+"$(dirname "$0")/../../tools/install-deps.sh" wine || { echo "cannot install Wine" >&2; exit 1; }
 
 exe=${1:?usage: $0 path/to/kolvex.exe}
 [ -f "$exe" ] || { echo "no such file: $exe" >&2; exit 2; }
