@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Never freed, like the game's embedded files: the decoder thread may still be reading
-  // the bytes while the process exits.
-  const kolvex::test::DirTree& files = *new kolvex::test::DirTree(argv[1]);
+  // the bytes while the process exits. Held by a static so it is not a leak either.
+  static const kolvex::test::DirTree* const files = new kolvex::test::DirTree(argv[1]);
   kolvex::AudioContext& context = kolvex::openAudioContext(kolvex::sampleRate);
-  kolvex::loadSound(files.Tree(), argv[2], context);
+  kolvex::loadSound(files->Tree(), argv[2], context);
   std::printf("loaded %s\n", argv[2]);
   return 0;
 }
