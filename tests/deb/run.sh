@@ -15,17 +15,8 @@ build=${KOLVEX_DEB_TEST_BUILD:-$repo/build-deb/installed-tests}
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
-passed=0
-failed=0
-check() {  # check NAME STATUS [DETAIL]
-  if [ "$2" -eq 0 ]; then
-    echo "ok - $1"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $1${3:+: $3}"
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=../checks.sh
+. "$(dirname "$0")/../checks.sh"
 
 # What the checks below use, and what the window check needs to build and run.
 "$repo/tools/install-deps.sh" deb
@@ -74,5 +65,4 @@ if [ $built -eq 0 ]; then
   check "the installed game opens on the title screen and closes with status 0" $?
 fi
 
-echo "deb: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish deb

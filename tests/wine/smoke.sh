@@ -24,22 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {  # check NAME CONDITION-STATUS [DETAIL]
-  if [ "$2" -eq 0 ]; then
-    echo "ok - $1"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $1${3:+: $3}"
-    failed=$((failed + 1))
-  fi
-}
-finish() {
-  echo "wine: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit
-}
+# shellcheck source=../checks.sh
+. "$(dirname "$0")/../checks.sh"
 
 export WINEARCH=win64 WINEPREFIX=${KOLVEX_WINEPREFIX:-$work/prefix} WINEDEBUG=-all
 # No Mono or Gecko: their installers would ask for a download.
@@ -119,7 +105,7 @@ wine "$exe" >"$work/run.out" 2>"$work/run.err" &
 game=$!
 window=$(find_window 60)
 check "window Kolvex appears" $?
-[ -n "$window" ] || { cat "$work/run.err" >&2; finish; }
+[ -n "$window" ] || { cat "$work/run.err" >&2; finish wine; }
 
 size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
 [ "$size" = 200x400 ]
@@ -217,4 +203,4 @@ check "and the T picture's squares are 20 x 20" $doubled
 [ -n "$window" ] && close_game "$window" "$game"
 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1
 
-finish
+finish wine
