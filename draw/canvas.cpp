@@ -10,7 +10,7 @@ namespace kolvex {
 namespace {
 
 // Source-over for premultiplied colour: source + destination x (1 - source alpha).
-std::uint32_t Over(std::uint32_t dst, Color src) {
+std::uint32_t over(std::uint32_t dst, Color src) {
   const std::uint32_t keep = 255u - src.a;
   auto channel = [&](std::uint8_t s, int shift) {
     const std::uint32_t d = (dst >> shift) & 0xffu;
@@ -43,7 +43,7 @@ void Canvas::FillRect(int x, int y, int w, int h, Color c) {
   }
   for (int row = y0; row < y1; ++row) {
     std::uint32_t* line = &pixels_[Index(x0, row)];
-    for (int i = 0; i < span; ++i) line[i] = Over(line[i], c);
+    for (int i = 0; i < span; ++i) line[i] = over(line[i], c);
   }
 }
 
@@ -65,7 +65,7 @@ void Canvas::Text(std::string_view text, int x, int y, Color c) {
       baseline += lineHeight;
       continue;
     }
-    const Glyph& glyph = GlyphFor(ch);
+    const Glyph& glyph = glyphFor(ch);
     for (int row = 0; row < glyphHeight; ++row) {
       const int py = baseline - glyphAscent + row;
       if (py < 0 || py >= height || glyph[row] == 0) continue;

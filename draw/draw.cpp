@@ -25,11 +25,11 @@ void drawPiece(Canvas& screen, const Matrix& matrix, int startX, int startY) {
   }
 }
 
-std::string ScoreText(std::int64_t score) {
+std::string scoreText(std::int64_t score) {
   return "Score: " + std::to_string(score);
 }
 
-void DrawTitle(Canvas& screen) {
+void drawTitle(Canvas& screen) {
   drawPiece(screen, rotatedT, 85, 10);
   screen.Text("ZU KOLVEX", 69, 60, white);
   screen.Text("Press [Enter] to Start", 24, 100, white);
@@ -40,7 +40,7 @@ void DrawTitle(Canvas& screen) {
   screen.Text("Made by Tarvo", 55, 380, white);
 }
 
-void DrawPlaying(const Game& g, Canvas& screen) {
+void drawPlaying(const Game& g, Canvas& screen) {
   const int cell = static_cast<int>(scale);
   // The board covers the whole screen, so it replaces the background fill: each board row
   // is one line of pixels, painted run by run, then repeated down the row's height.
@@ -77,10 +77,10 @@ void DrawPlaying(const Game& g, Canvas& screen) {
       }
     }
   }
-  screen.Text(ScoreText(g.score), 10, 30, white);
+  screen.Text(scoreText(g.score), 10, 30, white);
 }
 
-Color MessageColor(std::int64_t index) {
+Color messageColor(std::int64_t index) {
   switch (index) {
     case 1:
     case 2:
@@ -99,19 +99,19 @@ Color MessageColor(std::int64_t index) {
   }
 }
 
-void DrawGameOver(const Game& g, Canvas& screen) {
+void drawGameOver(const Game& g, Canvas& screen) {
   // Keeps the score line roughly centred as it grows a digit.
   const int moveLeftScore = g.score < 10      ? 73
                             : g.score < 100   ? 69
                             : g.score < 1000  ? 66
                             : g.score < 10000 ? 63
                                               : 60;
-  screen.Text(ScoreText(g.score), moveLeftScore, 30, white);
+  screen.Text(scoreText(g.score), moveLeftScore, 30, white);
   screen.Text("Game Over!", 66, 130, white);
   screen.Text("Press [R] to Restart", 30, 150, white);
   const auto count = static_cast<std::int64_t>(g.messages.size());
   if (g.currentMessageIndex >= 0 && g.currentMessageIndex < count) {
-    const Color color = MessageColor(g.currentMessageIndex);
+    const Color color = messageColor(g.currentMessageIndex);
     screen.Text(g.messages[g.currentMessageIndex], 3, 260, color);
     if (g.currentMessageIndex == 7) screen.Text("kolvex.example/dp", 41, 275, color);
   }
@@ -124,13 +124,13 @@ void Game::Draw(Canvas& screen) const {
   if (state != StatePlaying) screen.Fill(background);
   switch (state) {
     case StateStart:
-      DrawTitle(screen);
+      drawTitle(screen);
       break;
     case StatePlaying:
-      DrawPlaying(*this, screen);
+      drawPlaying(*this, screen);
       break;
     case StateGameOver:
-      DrawGameOver(*this, screen);
+      drawGameOver(*this, screen);
       break;
     default:
       break;

@@ -22,7 +22,7 @@ inline constexpr int glyphCount = 96;
 inline constexpr int replacementGlyph = 95;
 extern const std::array<Glyph, glyphCount> fontGlyphs;
 
-inline const Glyph& GlyphFor(char c) {
+inline const Glyph& glyphFor(char c) {
   const auto u = static_cast<unsigned char>(c);
   return fontGlyphs[u >= 0x20 && u <= 0x7e ? u - 0x20 : replacementGlyph];
 }

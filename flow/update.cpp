@@ -13,15 +13,15 @@ std::int64_t speedThreshold(std::int64_t score) {
 
 namespace {
 
-void RestartIfStopped(Player& player) {
+void restartIfStopped(Player& player) {
   if (!player.IsPlaying()) {
     player.Rewind();
     player.Play();
   }
 }
 
-void UpdateStart(Game& g, const Keys& keys, Services& io) {
-  RestartIfStopped(io.startSound);
+void updateStart(Game& g, const Keys& keys, Services& io) {
+  restartIfStopped(io.startSound);
   if (keys.enter && !g.spacePressed) {
     io.startSound.Pause();
     g.state = StatePlaying;
@@ -35,7 +35,7 @@ void UpdateStart(Game& g, const Keys& keys, Services& io) {
 // A held key acts once per press. A refused action leaves the latch clear, so a key still
 // held acts as soon as the way is free.
 template <typename TryAct>
-void OncePerPress(bool held, bool& latch, TryAct tryAct) {
+void oncePerPress(bool held, bool& latch, TryAct tryAct) {
   if (!held) {
     latch = false;
   } else if (!latch && tryAct()) {
@@ -43,24 +43,24 @@ void OncePerPress(bool held, bool& latch, TryAct tryAct) {
   }
 }
 
-bool TryTurn(Game& g) {
+bool tryTurn(Game& g) {
   if (!g.CanRotate()) return false;
   g.RotatePiece();
   return true;
 }
 
-bool TryShift(Game& g, std::int64_t dx) {
+bool tryShift(Game& g, std::int64_t dx) {
   if (!g.CanMove(g.currentX + dx, g.currentY)) return false;
   g.currentX += dx;
   return true;
 }
 
-void UpdatePlaying(Game& g, const Keys& keys, Services& io) {
+void updatePlaying(Game& g, const Keys& keys, Services& io) {
   if (!g.currentPiece) g.SpawnPiece(io.random);
 
-  OncePerPress(keys.space, g.spacePressed, [&] { return TryTurn(g); });
-  OncePerPress(keys.left, g.leftPressed, [&] { return TryShift(g, -1); });
-  OncePerPress(keys.right, g.rightPressed, [&] { return TryShift(g, 1); });
+  oncePerPress(keys.space, g.spacePressed, [&] { return tryTurn(g); });
+  oncePerPress(keys.left, g.leftPressed, [&] { return tryShift(g, -1); });
+  oncePerPress(keys.right, g.rightPressed, [&] { return tryShift(g, 1); });
   if (keys.down && g.CanMove(g.currentX, g.currentY + 1)) ++g.currentY;
 
   ++g.moveDownTimer;
@@ -84,10 +84,10 @@ void UpdatePlaying(Game& g, const Keys& keys, Services& io) {
     }
   }
 
-  if (g.state == StateGameOver) RestartIfStopped(io.gameOverSound);
+  if (g.state == StateGameOver) restartIfStopped(io.gameOverSound);
 }
 
-void UpdateGameOver(Game& g, const Keys& keys, Services& io) {
+void updateGameOver(Game& g, const Keys& keys, Services& io) {
   if (keys.r) {
     io.gameOverSound.Pause();
     g.ResetGame();
@@ -107,13 +107,13 @@ void UpdateGameOver(Game& g, const Keys& keys, Services& io) {
 void Game::Update(const Keys& keys, Services& services) {
   switch (state) {
     case StateStart:
-      UpdateStart(*this, keys, services);
+      updateStart(*this, keys, services);
       break;
     case StatePlaying:
-      UpdatePlaying(*this, keys, services);
+      updatePlaying(*this, keys, services);
       break;
     case StateGameOver:
-      UpdateGameOver(*this, keys, services);
+      updateGameOver(*this, keys, services);
       break;
     default:
       break;

@@ -5,7 +5,7 @@ namespace kolvex {
 namespace {
 
 // Every occupied cell must land on an empty board cell; outside the board is wall.
-bool Fits(const Board& board, const Piece& piece, std::int64_t x, std::int64_t y) {
+bool fits(const Board& board, const Piece& piece, std::int64_t x, std::int64_t y) {
   for (int py = 0; py < pieceSize; ++py) {
     for (int px = 0; px < pieceSize; ++px) {
       if (piece[py][px] == 0) continue;
@@ -20,15 +20,15 @@ bool Fits(const Board& board, const Piece& piece, std::int64_t x, std::int64_t y
 }  // namespace
 
 bool Game::CanMove(std::int64_t x, std::int64_t y) const {
-  return !currentPiece || Fits(board, *currentPiece, x, y);
+  return !currentPiece || fits(board, *currentPiece, x, y);
 }
 
 void Game::RotatePiece() {
-  if (currentPiece) currentPiece = Rotated(*currentPiece);
+  if (currentPiece) currentPiece = rotated(*currentPiece);
 }
 
 bool Game::CanRotate() const {
-  return currentPiece && Fits(board, Rotated(*currentPiece), currentX, currentY);
+  return currentPiece && fits(board, rotated(*currentPiece), currentX, currentY);
 }
 
 }  // namespace kolvex

@@ -13,14 +13,14 @@ void Game::ResetGame() {
 
 void Game::SpawnPiece(Random& random) {
   if (!currentPiece && !nextPiece) {
-    auto [piece, color] = CreateNewPiece(random);
+    auto [piece, color] = createNewPiece(random);
     currentPiece = piece;
     currentPieceColor = color;
   } else {
     currentPiece = nextPiece;
     currentPieceColor = nextPieceColor;
   }
-  auto [piece, color] = CreateNewPiece(random);
+  auto [piece, color] = createNewPiece(random);
   nextPiece = piece;
   nextPieceColor = color;
   currentX = 3;

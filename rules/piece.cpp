@@ -12,7 +12,7 @@ const std::array<Color, pieceCount> pieceColors = {{
     {167, 87, 168, 255},  // T
 }};
 
-std::array<Piece, pieceCount> MakePieces() {
+std::array<Piece, pieceCount> makePieces() {
   return {{
       {{{0, 0, 0, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 0, 0, 0}}},  // square
       {{{0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}}},  // bar
@@ -24,13 +24,13 @@ std::array<Piece, pieceCount> MakePieces() {
   }};
 }
 
-std::pair<Piece, Color> CreateNewPiece(Random& random) {
-  const auto pieces = MakePieces();
+std::pair<Piece, Color> createNewPiece(Random& random) {
+  const auto pieces = makePieces();
   const int index = random.Below(pieceCount);
   return {pieces[index], pieceColors[index]};
 }
 
-Piece Rotated(const Piece& piece) {
+Piece rotated(const Piece& piece) {
   Piece rotatedPiece{};
   for (int y = 0; y < pieceSize; ++y) {
     for (int x = 0; x < pieceSize; ++x) rotatedPiece[x][pieceSize - 1 - y] = piece[y][x];

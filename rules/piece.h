@@ -18,12 +18,12 @@ inline constexpr int pieceCount = 7;
 extern const std::array<Color, pieceCount> pieceColors;
 
 // The seven pieces as they enter the board, by index.
-std::array<Piece, pieceCount> MakePieces();
+std::array<Piece, pieceCount> makePieces();
 
 // A fresh random piece and its colour.
-std::pair<Piece, Color> CreateNewPiece(Random& random);
+std::pair<Piece, Color> createNewPiece(Random& random);
 
 // The quarter turn clockwise about the centre of the 4 x 4 box.
-Piece Rotated(const Piece& piece);
+Piece rotated(const Piece& piece);
 
 }  // namespace kolvex

@@ -12,7 +12,7 @@ AudioContext& openAudioContext(int rate) {
   return *context;
 }
 
-StreamPlayer* TryLoadSound(const FileTree& files, std::string_view filename, AudioContext& context,
+StreamPlayer* tryLoadSound(const FileTree& files, std::string_view filename, AudioContext& context,
                            std::string& failure) {
   std::string error;
   std::span<const unsigned char> bytes;
@@ -35,7 +35,7 @@ StreamPlayer* TryLoadSound(const FileTree& files, std::string_view filename, Aud
 
 StreamPlayer& loadSound(const FileTree& files, std::string_view filename, AudioContext& context) {
   std::string failure;
-  StreamPlayer* player = TryLoadSound(files, filename, context, failure);
+  StreamPlayer* player = tryLoadSound(files, filename, context, failure);
   if (player == nullptr) fatal(failure);
   return *player;
 }

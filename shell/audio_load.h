@@ -16,7 +16,7 @@ AudioContext& openAudioContext(int rate);
 // Loads one sound as a player on `context`: reads `filename` from `files`, decodes it as
 // MP3 resampled to the context's rate, and makes the player. On failure returns null and
 // sets `failure` to the fatal message naming the step that failed.
-StreamPlayer* TryLoadSound(const FileTree& files, std::string_view filename, AudioContext& context,
+StreamPlayer* tryLoadSound(const FileTree& files, std::string_view filename, AudioContext& context,
                            std::string& failure);
 
 // As TryLoadSound; a failure is fatal.

@@ -11,7 +11,7 @@ AudioContext* audioContext = nullptr;
 
 }  // namespace
 
-GameSounds SetUpSounds() {
+GameSounds setUpSounds() {
   audioContext = &openAudioContext(sampleRate);
   Player& placeSound = loadSound(soundFS, "sounds/Collide.mp3", *audioContext);
   Player& startSound = loadSound(soundFS, "sounds/Kolvex-Theme-Reworked-128.mp3", *audioContext);
@@ -20,7 +20,7 @@ GameSounds SetUpSounds() {
   return {placeSound, startSound, gameOverSound};
 }
 
-std::string AudioDeviceError() {
+std::string audioDeviceError() {
   return audioContext == nullptr ? std::string() : audioContext->DeviceError();
 }
 

@@ -5,7 +5,7 @@
 
 namespace kolvex {
 
-void ReleaseOwnConsole() {}
+void releaseOwnConsole() {}
 
 }  // namespace kolvex
 

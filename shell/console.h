@@ -6,6 +6,6 @@ namespace kolvex {
 // desktop), so none stays open beside the game; a console shared with a terminal is
 // kept for error output. Failures are ignored. Does nothing where consoles are not a
 // thing.
-void ReleaseOwnConsole();
+void releaseOwnConsole();
 
 }  // namespace kolvex

@@ -7,7 +7,7 @@
 
 namespace kolvex {
 
-double DesktopScale(int x, int y) {
+double desktopScale(int x, int y) {
   const HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
   UINT dpiX = 0, dpiY = 0;
   if (monitor == nullptr || GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY) != S_OK ||

@@ -11,7 +11,7 @@
 
 namespace kolvex {
 
-double DesktopScale(int, int) {
+double desktopScale(int, int) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return 1;
 

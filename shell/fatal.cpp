@@ -6,7 +6,7 @@
 
 namespace kolvex {
 
-std::string FatalLine(const LocalTime& t, std::string_view message) {
+std::string fatalLine(const LocalTime& t, std::string_view message) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.year, t.month, t.day,
                 t.hour, t.minute, t.second);
@@ -24,7 +24,7 @@ void fatal(std::string_view message) {
 #else
   localtime_r(&now, &local);
 #endif
-  const std::string line = FatalLine({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+  const std::string line = fatalLine({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                       local.tm_hour, local.tm_min, local.tm_sec},
                                      message);
   std::fwrite(line.data(), 1, line.size(), stderr);

@@ -13,6 +13,6 @@ namespace kolvex {
 struct LocalTime {
   int year, month, day, hour, minute, second;
 };
-std::string FatalLine(const LocalTime& when, std::string_view message);
+std::string fatalLine(const LocalTime& when, std::string_view message);
 
 }  // namespace kolvex

@@ -4,7 +4,7 @@
 
 namespace kolvex {
 
-Keys KeysFromState(const std::uint8_t* state) {
+Keys keysFromState(const std::uint8_t* state) {
   return {
       .enter = state[SDL_SCANCODE_RETURN] != 0,
       .space = state[SDL_SCANCODE_SPACE] != 0,
@@ -15,8 +15,8 @@ Keys KeysFromState(const std::uint8_t* state) {
   };
 }
 
-Keys SampleKeyboard() {
-  return KeysFromState(SDL_GetKeyboardState(nullptr));
+Keys sampleKeyboard() {
+  return keysFromState(SDL_GetKeyboardState(nullptr));
 }
 
 }  // namespace kolvex

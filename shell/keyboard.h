@@ -9,9 +9,9 @@ namespace kolvex {
 // The game's keys in an SDL keyboard state array (indexed by scancode, so keys are known
 // by where they sit, not by what they type). Keypad Enter is a key of its own and is not
 // Enter.
-Keys KeysFromState(const std::uint8_t* state);
+Keys keysFromState(const std::uint8_t* state);
 
 // One snapshot of the keyboard as of the last event pump.
-Keys SampleKeyboard();
+Keys sampleKeyboard();
 
 }  // namespace kolvex

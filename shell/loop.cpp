@@ -23,7 +23,7 @@ struct Events {
   bool resized = false;
 };
 
-Events TakeEvents() {
+Events takeEvents() {
   Events seen;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -41,7 +41,7 @@ Events TakeEvents() {
 // whole milliseconds; the remainder goes to a nanosecond sleep, which is exact on Linux
 // and at worst a little late elsewhere (a late tick is still counted on time). Never a
 // busy wait.
-void SleepUntil(Clock& clock, Instant deadline) {
+void sleepUntil(Clock& clock, Instant deadline) {
   constexpr std::int64_t millisecond = nanosecondsPerSecond / 1000;
   Instant now = clock.Now();
   if (deadline - now > millisecond) {
@@ -52,14 +52,14 @@ void SleepUntil(Clock& clock, Instant deadline) {
 }
 
 // SDL's message for a failed call; never empty, since an empty error would read as a close.
-std::string SdlError(const char* call) {
+std::string sdlError(const char* call) {
   const std::string message = SDL_GetError();
   return message.empty() ? std::string(call) + " failed" : message;
 }
 
 }  // namespace
 
-std::optional<std::string> RunLoop(Game& game, Services& services, SDL_Window* window) {
+std::optional<std::string> runLoop(Game& game, Services& services, SDL_Window* window) {
   // Static: 320 KB is more than a stack frame should hold, and there is one loop.
   static Canvas canvas;
   Presenter presenter;
@@ -69,28 +69,28 @@ std::optional<std::string> RunLoop(Game& game, Services& services, SDL_Window* w
   bool lastUpdateFailed = false;
 
   for (;;) {
-    const Events events = TakeEvents();
+    const Events events = takeEvents();
     if (events.close) return std::nullopt;
     if (events.resized) surface = nullptr;
-    if (std::string error = AudioDeviceError(); !error.empty()) return error;
+    if (std::string error = audioDeviceError(); !error.empty()) return error;
 
-    const Keys keys = SampleKeyboard();
+    const Keys keys = sampleKeyboard();
     int windowW = 0, windowH = 0;
     SDL_GetWindowSize(window, &windowW, &windowH);
     const auto [logicalW, logicalH] = game.Layout(windowW, windowH);
 
-    const TickDecision due = DecideTicks(ticks, services.clock.Now());
+    const TickDecision due = decideTicks(ticks, services.clock.Now());
     ticks = due.clock;
     for (int i = 0; i < due.ticks; ++i) game.Update(keys, services);
     game.Draw(canvas);
 
     if (surface == nullptr) {
       surface = SDL_GetWindowSurface(window);
-      if (surface == nullptr) return SdlError("SDL_GetWindowSurface");
+      if (surface == nullptr) return sdlError("SDL_GetWindowSurface");
     }
     if (!presenter.Present(canvas.Pixels(), std::min(logicalW, Canvas::width),
                            std::min(logicalH, Canvas::height), Canvas::width, surface)) {
-      return SdlError("Presenting the frame");
+      return sdlError("Presenting the frame");
     }
     if (!shown) {
       SDL_ShowWindow(window);
@@ -99,14 +99,14 @@ std::optional<std::string> RunLoop(Game& game, Services& services, SDL_Window* w
     if (SDL_UpdateWindowSurface(window) != 0) {
       // Usually a size change not yet reported: take a fresh surface next frame, but
       // twice in a row is a real failure.
-      if (lastUpdateFailed) return SdlError("SDL_UpdateWindowSurface");
+      if (lastUpdateFailed) return sdlError("SDL_UpdateWindowSurface");
       lastUpdateFailed = true;
       surface = nullptr;
     } else {
       lastUpdateFailed = false;
     }
 
-    SleepUntil(services.clock, NextTickAt(ticks));
+    sleepUntil(services.clock, nextTickAt(ticks));
   }
 }
 

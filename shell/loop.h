@@ -14,6 +14,6 @@ struct Services;
 // one keyboard snapshot, the ticks that have fallen due (services.clock decides), one
 // Draw and the presentation, then sleeps until the next tick is due. Shows the window
 // after the first frame. Returns nothing on a close, else the error that ended the loop.
-std::optional<std::string> RunLoop(Game& game, Services& services, SDL_Window* window);
+std::optional<std::string> runLoop(Game& game, Services& services, SDL_Window* window);
 
 }  // namespace kolvex

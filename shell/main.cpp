@@ -15,20 +15,20 @@
 int main(int, char**) {
   using namespace kolvex;
 
-  ReleaseOwnConsole();
-  StartVideo();
+  releaseOwnConsole();
+  startVideo();
   // Sounds before the window: a failure here ends the run before anything shows.
-  const GameSounds sounds = SetUpSounds();
+  const GameSounds sounds = setUpSounds();
 
   Game game{};
   game.state = StateStart;
 
-  SDL_Window* window = OpenWindow();
+  SDL_Window* window = openWindow();
 
   SteadyClock clock;
   Random random(Random::UnpredictableSeed());
   Services services{clock, random, sounds.placeSound, sounds.startSound, sounds.gameOverSound};
-  if (const std::optional<std::string> error = RunLoop(game, services, window)) fatal(*error);
-  CloseWindow(window);
+  if (const std::optional<std::string> error = runLoop(game, services, window)) fatal(*error);
+  closeWindow(window);
   return 0;
 }

@@ -5,13 +5,13 @@
 namespace kolvex {
 namespace {
 
-uint32_t BigEndian32(const unsigned char* p) {
+uint32_t bigEndian32(const unsigned char* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
 }  // namespace
 
-size_t AudioStart(std::span<const unsigned char> file) {
+size_t audioStart(std::span<const unsigned char> file) {
   // ID3v2 tags: "ID3", version, revision, flags, then a syncsafe size (7 bits a byte)
   // that leaves out the 10-byte header and the footer that flag 0x10 announces.
   size_t at = 0;
@@ -24,8 +24,8 @@ size_t AudioStart(std::span<const unsigned char> file) {
   return at;
 }
 
-std::optional<Mp3InfoHeader> FindInfoHeader(std::span<const unsigned char> file) {
-  const size_t at = AudioStart(file);
+std::optional<Mp3InfoHeader> findInfoHeader(std::span<const unsigned char> file) {
+  const size_t at = audioStart(file);
 
   // The frame header: 11 sync bits, version, layer, then the channel mode in byte 3.
   if (file.size() < at + 4) return std::nullopt;
@@ -45,18 +45,18 @@ std::optional<Mp3InfoHeader> FindInfoHeader(std::span<const unsigned char> file)
       std::memcmp(file.data() + tag, "Info", 4) != 0) {
     return std::nullopt;
   }
-  const uint32_t flags = BigEndian32(file.data() + tag + 4);
+  const uint32_t flags = bigEndian32(file.data() + tag + 4);
   tag += 8;
   Mp3InfoHeader header;
   header.streamStart = at;
   if (flags & 1) {
     if (file.size() < tag + 4) return std::nullopt;
-    header.frames = BigEndian32(file.data() + tag);
+    header.frames = bigEndian32(file.data() + tag);
     tag += 4;
   }
   if (flags & 2) {
     if (file.size() < tag + 4) return std::nullopt;
-    header.bytes = BigEndian32(file.data() + tag);
+    header.bytes = bigEndian32(file.data() + tag);
   }
   return header;
 }

@@ -17,10 +17,10 @@ struct Mp3InfoHeader {
 
 // Where the audio of `file` begins: after its ID3v2 tags, if any. May lie past the end
 // of a file cut short.
-size_t AudioStart(std::span<const unsigned char> file);
+size_t audioStart(std::span<const unsigned char> file);
 
 // The header of `file`, if its first frame (right after any ID3v2 tags) is a Layer III
 // frame that holds one. Reads a few hundred bytes at most.
-std::optional<Mp3InfoHeader> FindInfoHeader(std::span<const unsigned char> file);
+std::optional<Mp3InfoHeader> findInfoHeader(std::span<const unsigned char> file);
 
 }  // namespace kolvex

@@ -18,7 +18,7 @@ namespace {
 // to answer a rewind quickly.
 constexpr size_t readFrames = 4096;
 
-mpg123_ssize_t ReadBytes(void* handle, void* into, size_t size) {
+mpg123_ssize_t readBytes(void* handle, void* into, size_t size) {
   auto& cursor = *static_cast<Mp3Source::Cursor*>(handle);
   const size_t n = std::min(size, cursor.bytes.size() - cursor.at);
   // An empty file has no data pointer at all, and memcpy must not be handed one.
@@ -27,7 +27,7 @@ mpg123_ssize_t ReadBytes(void* handle, void* into, size_t size) {
   return static_cast<mpg123_ssize_t>(n);
 }
 
-off_t SeekBytes(void* handle, off_t offset, int whence) {
+off_t seekBytes(void* handle, off_t offset, int whence) {
   auto& cursor = *static_cast<Mp3Source::Cursor*>(handle);
   off_t base = 0;
   if (whence == SEEK_CUR) base = static_cast<off_t>(cursor.at);
@@ -38,7 +38,7 @@ off_t SeekBytes(void* handle, off_t offset, int whence) {
   return to;
 }
 
-int16_t ToSample(float value) {
+int16_t toSample(float value) {
   const float scaled = std::nearbyint(value * 32768.0f);
   return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
@@ -78,7 +78,7 @@ bool Mp3Source::OpenDecoder() {
   for (size_t i = 0; i < rateCount; ++i) {
     mpg123_format(decoder_, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
   }
-  if (mpg123_replace_reader_handle(decoder_, ReadBytes, SeekBytes, nullptr) != MPG123_OK ||
+  if (mpg123_replace_reader_handle(decoder_, readBytes, seekBytes, nullptr) != MPG123_OK ||
       mpg123_open_handle(decoder_, &cursor_) != MPG123_OK) {
     return Fail(mpg123_strerror(decoder_));
   }
@@ -97,7 +97,7 @@ bool Mp3Source::OpenDecoder() {
 
 // Sets the decoder up and checks the file; on failure leaves `error_` set.
 bool Mp3Source::Prepare() {
-  if (AudioStart(cursor_.bytes) > cursor_.bytes.size()) return Fail("cut short in its ID3v2 tag");
+  if (audioStart(cursor_.bytes) > cursor_.bytes.size()) return Fail("cut short in its ID3v2 tag");
   if (!OpenDecoder()) return false;
   struct mpg123_frameinfo info {};
   if (mpg123_info(decoder_, &info) == MPG123_OK) fileChannels_ = info.mode == MPG123_M_MONO ? 1 : 2;
@@ -105,7 +105,7 @@ bool Mp3Source::Prepare() {
   // The encoder's header tells the stream's size. A file shorter than that was cut
   // short, which the decoder alone would pass over in silence, dropping a partial last
   // frame. Without such a header there is nothing to check against.
-  const std::optional<Mp3InfoHeader> header = FindInfoHeader(cursor_.bytes);
+  const std::optional<Mp3InfoHeader> header = findInfoHeader(cursor_.bytes);
   if (header && header->bytes) {
     const size_t present = cursor_.bytes.size() - header->streamStart;
     if (present < *header->bytes) {
@@ -193,7 +193,7 @@ size_t Mp3Source::Read(std::span<int16_t> out) {
     }
     const size_t n = std::min(wanted - written, pending_.size() / 2);
     int16_t* to = out.data() + written * 2;
-    for (size_t i = 0; i < n * 2; ++i) to[i] = ToSample(pending_[i]);
+    for (size_t i = 0; i < n * 2; ++i) to[i] = toSample(pending_[i]);
     pending_ = pending_.subspan(n * 2);
     written += n;
   }

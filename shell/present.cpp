@@ -7,7 +7,7 @@
 
 namespace kolvex {
 
-CanvasPlacement PlaceCanvas(int w, int h, int outW, int outH) {
+CanvasPlacement placeCanvas(int w, int h, int outW, int outH) {
   CanvasPlacement p;
   if (w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return p;
   // Compare outW / w with outH / h without rounding.
@@ -28,7 +28,7 @@ namespace {
 
 // Each source pixel becomes a k x k block. The first row of each block is built pixel by
 // pixel, the others are copies of it.
-void ScaleWhole(const std::uint32_t* src, int w, int h, int stride, int k, std::uint8_t* dst,
+void scaleWhole(const std::uint32_t* src, int w, int h, int stride, int k, std::uint8_t* dst,
                 int pitch) {
   const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(w * k);
   for (int y = 0; y < h; ++y) {
@@ -45,7 +45,7 @@ void ScaleWhole(const std::uint32_t* src, int w, int h, int stride, int k, std::
   }
 }
 
-bool FillBars(SDL_Surface* target, const CanvasPlacement& p) {
+bool fillBars(SDL_Surface* target, const CanvasPlacement& p) {
   const std::uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
   const SDL_Rect bars[] = {
       {0, 0, target->w, p.y},
@@ -60,7 +60,7 @@ bool FillBars(SDL_Surface* target, const CanvasPlacement& p) {
 }
 
 // Same memory layout as the canvas: the pixels can go in as they are.
-bool TakesCanvasPixels(const SDL_PixelFormat* f) {
+bool takesCanvasPixels(const SDL_PixelFormat* f) {
   return f->format == SDL_PIXELFORMAT_XRGB8888 || f->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
@@ -68,9 +68,9 @@ bool TakesCanvasPixels(const SDL_PixelFormat* f) {
 
 bool Presenter::Present(const std::uint32_t* pixels, int w, int h, int stride,
                         SDL_Surface* target) {
-  const CanvasPlacement p = PlaceCanvas(w, h, target->w, target->h);
+  const CanvasPlacement p = placeCanvas(w, h, target->w, target->h);
   if (p.w == 0 || p.h == 0) return true;  // nothing of the window to draw into
-  if (!FillBars(target, p)) return false;
+  if (!fillBars(target, p)) return false;
 
   if (p.factor == 0) {
     // Not a whole number: let SDL stretch (nearest pixel) and convert.
@@ -90,12 +90,12 @@ bool Presenter::Present(const std::uint32_t* pixels, int w, int h, int stride,
              static_cast<std::ptrdiff_t>(p.y) * target->pitch +
              static_cast<std::ptrdiff_t>(p.x) * bpp;
   bool ok = true;
-  if (TakesCanvasPixels(target->format)) {
-    ScaleWhole(pixels, w, h, stride, p.factor, at, target->pitch);
+  if (takesCanvasPixels(target->format)) {
+    scaleWhole(pixels, w, h, stride, p.factor, at, target->pitch);
   } else {
     // Any other layout: scale in the canvas's own, then convert into the surface.
     scratch_.resize(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h));
-    ScaleWhole(pixels, w, h, stride, p.factor, reinterpret_cast<std::uint8_t*>(scratch_.data()),
+    scaleWhole(pixels, w, h, stride, p.factor, reinterpret_cast<std::uint8_t*>(scratch_.data()),
                p.w * 4);
     ok = SDL_ConvertPixels(p.w, p.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), p.w * 4,
                            target->format->format, at, target->pitch) == 0;

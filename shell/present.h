@@ -13,7 +13,7 @@ struct CanvasPlacement {
   int x = 0, y = 0, w = 0, h = 0;
   int factor = 0;
 };
-CanvasPlacement PlaceCanvas(int w, int h, int outW, int outH);
+CanvasPlacement placeCanvas(int w, int h, int outW, int outH);
 
 // Copies w x h pixels (0xAARRGGBB, rows top to bottom, `stride` pixels apart) into the
 // surface as PlaceCanvas places them and fills the bars around them black. Whole-number

@@ -5,7 +5,7 @@ namespace {
 
 // Paths are unrooted, slash-separated and free of empty, "." and ".." elements, as in
 // every file-system interface that serves embedded files; anything else is refused.
-bool ValidPath(std::string_view path) {
+bool validPath(std::string_view path) {
   if (path == ".") return true;
   for (;;) {
     const size_t slash = path.find('/');
@@ -21,7 +21,7 @@ bool ValidPath(std::string_view path) {
 bool FileTree::ReadFile(std::string_view path, std::span<const unsigned char>& bytes,
                         std::string& error) const {
   const std::string where = "open " + std::string(path) + ": ";
-  if (!ValidPath(path)) {
+  if (!validPath(path)) {
     error = where + "invalid argument";
     return false;
   }

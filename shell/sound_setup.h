@@ -13,10 +13,10 @@ struct GameSounds {
   Player& startSound;
   Player& gameOverSound;
 };
-GameSounds SetUpSounds();
+GameSounds setUpSounds();
 
 // Empty while the audio device is healthy; otherwise the error that should end the run.
 // Polled by the run loop once per frame.
-std::string AudioDeviceError();
+std::string audioDeviceError();
 
 }  // namespace kolvex

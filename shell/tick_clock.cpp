@@ -7,20 +7,20 @@ namespace kolvex {
 namespace {
 
 // The instant tick k of a run starting at origin falls due (rounded up to the nanosecond).
-Instant TickAt(Instant origin, std::int64_t k) {
+Instant tickAt(Instant origin, std::int64_t k) {
   return origin + (k * nanosecondsPerSecond + ticksPerSecond - 1) / ticksPerSecond;
 }
 
 }  // namespace
 
-Instant NextTickAt(const TickClock& clock) {
-  return TickAt(clock.origin, clock.ticks);
+Instant nextTickAt(const TickClock& clock) {
+  return tickAt(clock.origin, clock.ticks);
 }
 
-TickDecision DecideTicks(const TickClock& clock, Instant now) {
+TickDecision decideTicks(const TickClock& clock, Instant now) {
   if (clock.origin == zeroInstant) return {1, {now, 1}};
 
-  const Instant due = NextTickAt(clock);
+  const Instant due = nextTickAt(clock);
   if (now < due) return {0, clock};
   if (now - due > stallTicks * nanosecondsPerSecond / ticksPerSecond) return {1, {now, 1}};
 

@@ -28,9 +28,9 @@ struct TickDecision {
 // The ticks a frame at instant now should run. The first frame runs one tick. After a
 // stall of more than stallTicks/60 s the game clock restarts at now with a single tick. A
 // clock that stands still or steps back runs none.
-TickDecision DecideTicks(const TickClock& clock, Instant now);
+TickDecision decideTicks(const TickClock& clock, Instant now);
 
 // When the next tick falls due; the loop sleeps until then.
-Instant NextTickAt(const TickClock& clock);
+Instant nextTickAt(const TickClock& clock);
 
 }  // namespace kolvex

@@ -12,14 +12,14 @@
 
 namespace kolvex {
 
-Rect PlaceWindow(const Rect& freeArea, int w, int h) {
+Rect placeWindow(const Rect& freeArea, int w, int h) {
   return {freeArea.x + (freeArea.w - w) / 2, freeArea.y + std::max(0, (freeArea.h - h) / 3), w, h};
 }
 
 namespace {
 
 // The display holding (x, y), or the first one.
-int DisplayAt(int x, int y) {
+int displayAt(int x, int y) {
   const SDL_Point point{x, y};
   const int count = SDL_GetNumVideoDisplays();
   for (int i = 0; i < count; ++i) {
@@ -31,7 +31,7 @@ int DisplayAt(int x, int y) {
 
 }  // namespace
 
-void StartVideo() {
+void startVideo() {
   // The window surface without a renderer behind it: SDL then never loads the OpenGL
   // stack, which would cost far more memory and start-up time than the game itself.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -51,11 +51,11 @@ void StartVideo() {
   }
 }
 
-SDL_Window* OpenWindow() {
+SDL_Window* openWindow() {
   int mouseX = 0, mouseY = 0;
   SDL_GetGlobalMouseState(&mouseX, &mouseY);
-  const int display = DisplayAt(mouseX, mouseY);
-  const double scale = DesktopScale(mouseX, mouseY);
+  const int display = displayAt(mouseX, mouseY);
+  const double scale = desktopScale(mouseX, mouseY);
   const int w = std::max(1, static_cast<int>(std::lround(screenWidth * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(screenHeight * scale)));
 
@@ -64,14 +64,14 @@ SDL_Window* OpenWindow() {
           static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), w, h};
   if (SDL_GetDisplayUsableBounds(display, &area) == 0 ||
       SDL_GetDisplayBounds(display, &area) == 0) {
-    at = PlaceWindow({area.x, area.y, area.w, area.h}, w, h);
+    at = placeWindow({area.x, area.y, area.w, area.h}, w, h);
   }
   SDL_Window* window = SDL_CreateWindow("Kolvex", at.x, at.y, w, h, SDL_WINDOW_HIDDEN);
   if (window == nullptr) fatal(SDL_GetError());
   return window;
 }
 
-void CloseWindow(SDL_Window* window) {
+void closeWindow(SDL_Window* window) {
   SDL_DestroyWindow(window);
   SDL_Quit();
 }

@@ -11,20 +11,20 @@ struct Rect {
 
 // Where a w x h window opens in a monitor's free area: centred across, one third of the
 // height left over above it (never above the area's top).
-Rect PlaceWindow(const Rect& freeArea, int w, int h);
+Rect placeWindow(const Rect& freeArea, int w, int h);
 
 // Starts SDL's video without opening anything; any failure, and having no display, is
 // fatal. Done before the sounds are set up: SDL's video starts measurably slower once
 // other threads (the audio device's, the decoder's) are running.
-void StartVideo();
+void startVideo();
 
 // The game's window: 200 x 400 times the scale of the monitor under the mouse pointer,
 // titled "Kolvex", fixed size, decorated, still hidden (the loop shows it once the first
 // frame is in it). Needs StartVideo(); any failure is fatal.
-SDL_Window* OpenWindow();
+SDL_Window* openWindow();
 
 // Closes the window and SDL (with it the audio device, so its thread stops before the
 // objects it plays from are destroyed).
-void CloseWindow(SDL_Window* window);
+void closeWindow(SDL_Window* window);
 
 }  // namespace kolvex

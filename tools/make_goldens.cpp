@@ -12,11 +12,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_goldens OUTPUT_DIR\n");
     return 2;
   }
-  for (const auto& screen : kolvex::testing::ReferenceScreens()) {
+  for (const auto& screen : kolvex::testing::referenceScreens()) {
     kolvex::Canvas canvas;
     screen.game.Draw(canvas);
     const std::string path = std::string(argv[1]) + "/" + screen.name + ".ppm";
-    if (!kolvex::testing::WritePpm(path, kolvex::testing::ToRgb(canvas))) {
+    if (!kolvex::testing::writePpm(path, kolvex::testing::toRgb(canvas))) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }

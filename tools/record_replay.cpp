@@ -22,7 +22,7 @@ struct Plan {
 };
 
 // Lower is better: height, holes and bumpiness after dropping, with cleared rows a bonus.
-double Score(Game g) {
+double score(Game g) {
   while (g.CanMove(g.currentX, g.currentY + 1)) ++g.currentY;
   SilentPlayer silent;
   const std::int64_t before = g.score;
@@ -48,7 +48,7 @@ double Score(Game g) {
   return 0.51 * aggregate + 0.36 * holes + 0.18 * bumps - 0.76 * static_cast<double>(lines);
 }
 
-Plan Choose(const Game& g, bool careless) {
+Plan choose(const Game& g, bool careless) {
   if (careless) return {0, 3};
   Plan best;
   double bestScore = std::numeric_limits<double>::max();
@@ -64,7 +64,7 @@ Plan Choose(const Game& g, bool careless) {
         reachable = reachable && turned.CanMove(step + (x > step ? 1 : -1), turned.currentY);
       }
       if (!reachable) continue;
-      const double s = Score(at);
+      const double s = score(at);
       if (s < bestScore) {
         bestScore = s;
         best = {turns, x};
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   for (std::int64_t tick = 0; tick < 20000 && gameOvers < 2; ++tick) {
     if (queue.empty()) {
       if (g->state == StatePlaying && g->currentPiece && g->currentY == 0 && !planned) {
-        const Plan plan = Choose(*g, linesCleared >= 8 || gameOvers > 0);
+        const Plan plan = choose(*g, linesCleared >= 8 || gameOvers > 0);
         planned = g->currentPiece;
         for (int i = 0; i < plan.turns; ++i) {
           push({.space = true});
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     }
     const std::int64_t scoreBefore = g->score;
     const std::int64_t stateBefore = g->state;
-    rig.clock.now = ReplayInstant(tick);
+    rig.clock.now = replayInstant(tick);
     rig.Tick(keys);
     recording.ticks.push_back(keys);
     if (g->score > scoreBefore) {
@@ -134,13 +134,13 @@ int main(int argc, char** argv) {
   }
   // Watch the second game over's credits for a while before the recording ends.
   for (int i = 0; i < 60 * 10; ++i) {
-    rig.clock.now = ReplayInstant(static_cast<std::int64_t>(recording.ticks.size()));
+    rig.clock.now = replayInstant(static_cast<std::int64_t>(recording.ticks.size()));
     rig.Tick();
     recording.ticks.push_back({});
   }
-  std::fputs(FormatRecording(recording).c_str(), stdout);
+  std::fputs(formatRecording(recording).c_str(), stdout);
   std::fprintf(stderr, "ticks %zu, lines %d, game overs %d, score %lld, hash 0x%016llx\n",
                recording.ticks.size(), linesCleared, gameOvers, static_cast<long long>(g->score),
-               static_cast<unsigned long long>(HashRecord(*g)));
+               static_cast<unsigned long long>(hashRecord(*g)));
   return 0;
 }

@@ -10,7 +10,7 @@ namespace {
 using namespace kolvex;
 using namespace kolvex::testing;
 
-void BM_UpdatePlayingTick(benchmark::State& state) {
+void bmUpdatePlayingTick(benchmark::State& state) {
   Rig rig(11);
   rig.StartPlaying();
   const Keys patterns[] = {
@@ -24,28 +24,28 @@ void BM_UpdatePlayingTick(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.game);
   }
 }
-BENCHMARK(BM_UpdatePlayingTick);
+BENCHMARK(bmUpdatePlayingTick);
 
 // As full as a board stays (full rows vanish): nine locked cells in every row, the gap
 // wandering; the full preview and falling piece; a six-digit score.
-Game FullestPlayingFrame() {
+Game fullestPlayingFrame() {
   Game g;
   g.state = StatePlaying;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) g.board[y][x] = x != (y * 3) % width;
   }
-  g.currentPiece = MakePieces()[6];
+  g.currentPiece = makePieces()[6];
   g.currentPieceColor = pieceColors[6];
   g.currentX = 2;
   g.currentY = 8;
-  g.nextPiece = MakePieces()[1];
+  g.nextPiece = makePieces()[1];
   g.nextPieceColor = pieceColors[1];
   g.score = 123456;
   return g;
 }
 
-void BM_DrawPlayingFrame(benchmark::State& state) {
-  const Game g = FullestPlayingFrame();
+void bmDrawPlayingFrame(benchmark::State& state) {
+  const Game g = fullestPlayingFrame();
   Canvas canvas;
   for (auto _ : state) {
     g.Draw(canvas);
@@ -53,9 +53,9 @@ void BM_DrawPlayingFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_DrawPlayingFrame);
+BENCHMARK(bmDrawPlayingFrame);
 
-void BM_FillCanvas(benchmark::State& state) {
+void bmFillCanvas(benchmark::State& state) {
   Canvas canvas;
   std::uint8_t shade = 0;
   for (auto _ : state) {
@@ -65,6 +65,6 @@ void BM_FillCanvas(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FillCanvas);
+BENCHMARK(bmFillCanvas);
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-void Silence(void*, Uint8* stream, int length) {
+void silence(void*, Uint8* stream, int length) {
   SDL_memset(stream, 0, static_cast<std::size_t>(length));
 }
 
@@ -25,7 +25,7 @@ int main(int, char**) {
   want.format = AUDIO_S16SYS;
   want.channels = 2;
   want.samples = 1024;
-  want.callback = Silence;
+  want.callback = silence;
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device == 0) return 1;
   SDL_PauseAudioDevice(device, 0);

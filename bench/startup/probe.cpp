@@ -25,12 +25,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-int IgnoreXErrors(Display*, XErrorEvent*) {
+int ignoreXErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
 // utime + stime of a process, in clock ticks.
-long CpuTicks(pid_t pid) {
+long cpuTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Fields after the command name, which is in parentheses and may hold spaces.
@@ -44,7 +44,7 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-long PeakKilobytes(pid_t pid) {
+long peakKilobytes(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
@@ -52,15 +52,15 @@ long PeakKilobytes(pid_t pid) {
   return -1;
 }
 
-double CpuShare(pid_t pid, std::chrono::seconds span) {
-  const long before = CpuTicks(pid);
+double cpuShare(pid_t pid, std::chrono::seconds span) {
+  const long before = cpuTicks(pid);
   std::this_thread::sleep_for(span);
-  const long after = CpuTicks(pid);
+  const long after = cpuTicks(pid);
   return double(after - before) / double(sysconf(_SC_CLK_TCK)) / double(span.count());
 }
 
 // A few pixels at the centre are enough, and keep the X server free for the program.
-bool ShowsSomething(Display* x, Window w) {
+bool showsSomething(Display* x, Window w) {
   XWindowAttributes a{};
   if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) return false;
   XImage* image = XGetImage(x, w, a.width / 2 - 2, a.height / 2 - 2, 4, 4, AllPlanes, ZPixmap);
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "startup_probe: no X display\n");
     return 1;
   }
-  XSetErrorHandler(IgnoreXErrors);
+  XSetErrorHandler(ignoreXErrors);
   const Window root = DefaultRootWindow(x);
   XSelectInput(x, root, SubstructureNotifyMask);
   XSync(x, False);
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     XNextEvent(x, &event);
     if (event.type == MapNotify) window = event.xmap.window;
   }
-  while (!ShowsSomething(x, window)) {
+  while (!showsSomething(x, window)) {
     if (gone()) return 1;
     std::this_thread::sleep_for(200us);
   }
@@ -125,12 +125,12 @@ int main(int argc, char** argv) {
   std::printf("first_frame_ms=%.1f", firstFrameMs);
 
   if (full) {
-    std::printf(" cpu_title=%.4f", CpuShare(pid, 10s));
+    std::printf(" cpu_title=%.4f", cpuShare(pid, 10s));
     XSetInputFocus(x, window, RevertToPointerRoot, CurrentTime);
     XSync(x, False);
     std::system("xdotool keydown Return; sleep 0.15; xdotool keyup Return");
-    std::printf(" cpu_play=%.4f", CpuShare(pid, 10s));
-    std::printf(" peak_kb=%ld", PeakKilobytes(pid));
+    std::printf(" cpu_play=%.4f", cpuShare(pid, 10s));
+    std::printf(" peak_kb=%ld", peakKilobytes(pid));
   }
   std::printf("\n");
   std::fflush(stdout);

@@ -6,7 +6,7 @@
 
 namespace kolvex {
 
-void ReleaseOwnConsole() {
+void releaseOwnConsole() {
   // A console we share with a shell lists at least two processes; one opened for us lists
   // only us. No console at all gives 0. Failures change nothing worth reporting.
   DWORD processes[2];

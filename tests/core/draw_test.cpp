@@ -19,7 +19,7 @@ struct Box {
 };
 
 // The bounding box of the pixels in a region that differ from the background.
-Box Ink(const Canvas& c, int left, int top, int right, int bottom) {
+Box ink(const Canvas& c, int left, int top, int right, int bottom) {
   Box box;
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
@@ -30,7 +30,7 @@ Box Ink(const Canvas& c, int left, int top, int right, int bottom) {
   return box;
 }
 
-std::set<std::uint32_t> ColoursIn(const Canvas& c) {
+std::set<std::uint32_t> coloursIn(const Canvas& c) {
   std::set<std::uint32_t> colours(c.Pixels(), c.Pixels() + Canvas::width * Canvas::height);
   return colours;
 }
@@ -72,7 +72,7 @@ TEST(CanvasTest, RectanglesCoverExactlyTheirPixelsAndClipAtTheEdges) {
     Canvas c;
     c.Fill(background);
     c.FillRect(k.x, k.y, k.w, k.h, white);
-    EXPECT_EQ(Ink(c, 0, 0, 199, 399), k.covered) << k.x << "," << k.y;
+    EXPECT_EQ(ink(c, 0, 0, 199, 399), k.covered) << k.x << "," << k.y;
   }
 }
 
@@ -81,12 +81,12 @@ TEST(CanvasTest, TextSetsGlyphPixelsToTheColourAndLeavesTheRest) {
   c.Fill(background);
   const Color pink{255, 102, 255, 255};
   c.Text("Wg|", 20, 50, pink);
-  const Box box = Ink(c, 0, 0, 199, 399);
+  const Box box = ink(c, 0, 0, 199, 399);
   EXPECT_GE(box.x0, 20);
   EXPECT_LE(box.x1, 20 + 3 * glyphAdvance - 1);
   EXPECT_GE(box.y0, 50 - glyphAscent);
   EXPECT_EQ(box.y1, 50 + 1) << "descenders reach one row under the baseline";
-  EXPECT_EQ(ColoursIn(c), (std::set{Canvas::Pack(background), Canvas::Pack(pink)}));
+  EXPECT_EQ(coloursIn(c), (std::set{Canvas::Pack(background), Canvas::Pack(pink)}));
 }
 
 TEST(CanvasTest, PenAdvancesSevenPixelsAndNewlineStartsALineBelow) {
@@ -96,7 +96,7 @@ TEST(CanvasTest, PenAdvancesSevenPixelsAndNewlineStartsALineBelow) {
   one.Text("AB", 10, 40, white);
   two.Text("A", 10, 40, white);
   two.Text("B", 17, 40, white);
-  EXPECT_EQ(ToRgb(one), ToRgb(two));
+  EXPECT_EQ(toRgb(one), toRgb(two));
 
   Canvas lines, apart;
   lines.Fill(background);
@@ -104,7 +104,7 @@ TEST(CanvasTest, PenAdvancesSevenPixelsAndNewlineStartsALineBelow) {
   lines.Text("Hi\nyo", 30, 100, white);
   apart.Text("Hi", 30, 100, white);
   apart.Text("yo", 30, 113, white);
-  EXPECT_EQ(ToRgb(lines), ToRgb(apart));
+  EXPECT_EQ(toRgb(lines), toRgb(apart));
 }
 
 TEST(CanvasTest, CharactersOutsidePrintableAsciiShareTheReplacementGlyph) {
@@ -112,7 +112,7 @@ TEST(CanvasTest, CharactersOutsidePrintableAsciiShareTheReplacementGlyph) {
     Canvas c;
     c.Fill(background);
     c.Text(s, 0, 20, white);
-    return ToRgb(c);
+    return toRgb(c);
   };
   const auto replacement = drawn("\x01");
   EXPECT_NE(replacement, drawn(" "));
@@ -126,12 +126,12 @@ TEST(DrawTest, OtherStatesPaintTheBackgroundOnly) {
     Game g;
     g.state = state;
     g.score = 50;
-    g.currentPiece = MakePieces()[0];
+    g.currentPiece = makePieces()[0];
     g.messages = {"x"};
     Canvas c;
     c.Fill(white);
     g.Draw(c);
-    EXPECT_EQ(ColoursIn(c), std::set{Canvas::Pack(background)});
+    EXPECT_EQ(coloursIn(c), std::set{Canvas::Pack(background)});
   }
 }
 
@@ -139,7 +139,7 @@ TEST(DrawTest, LockedCellsAreWhiteAndTheFallingPieceKeepsItsColour) {
   Game g;
   g.state = StatePlaying;
   g.board[19][0] = 1;
-  g.currentPiece = MakePieces()[0];
+  g.currentPiece = makePieces()[0];
   g.currentPieceColor = pieceColors[0];
   g.currentX = 3;
   g.currentY = 10;
@@ -155,20 +155,20 @@ TEST(DrawTest, LockedCellsAreWhiteAndTheFallingPieceKeepsItsColour) {
 TEST(DrawTest, FallingCellsOffTheBoardAreNotDrawn) {
   Game g;
   g.state = StatePlaying;
-  g.currentPiece = Rotated(MakePieces()[1]);  // standing in matrix column 2
+  g.currentPiece = rotated(makePieces()[1]);  // standing in matrix column 2
   g.currentPieceColor = pieceColors[1];
   g.currentX = 4;
   g.currentY = -2;  // two cells above row 0
   Canvas c;
   g.Draw(c);
-  EXPECT_EQ(Ink(c, 0, 40, 199, 399), Box{});
-  EXPECT_EQ(Ink(c, 100, 0, 199, 399), (Box{120, 0, 139, 39}));
+  EXPECT_EQ(ink(c, 0, 40, 199, 399), Box{});
+  EXPECT_EQ(ink(c, 100, 0, 199, 399), (Box{120, 0, 139, 39}));
 
-  g.currentPiece = MakePieces()[1];  // lying: columns 8 to 11 when currentX is 8
+  g.currentPiece = makePieces()[1];  // lying: columns 8 to 11 when currentX is 8
   g.currentX = 8;
   g.currentY = 5;
   g.Draw(c);
-  EXPECT_EQ(Ink(c, 0, 100, 199, 399), (Box{160, 120, 199, 139}));
+  EXPECT_EQ(ink(c, 0, 100, 199, 399), (Box{160, 120, 199, 139}));
 }
 
 TEST(DrawTest, GameOverScoreLineShiftsLeftAsItGrowsADigit) {
@@ -176,7 +176,7 @@ TEST(DrawTest, GameOverScoreLineShiftsLeftAsItGrowsADigit) {
   Canvas probe;
   probe.Fill(background);
   probe.Text("S", 0, 30, white);
-  const int offset = Ink(probe, 0, 0, 10, 40).x0;
+  const int offset = ink(probe, 0, 0, 10, 40).x0;
 
   const std::pair<std::int64_t, int> table[] = {{0, 73},     {9, 73},     {10, 69},   {99, 69},
                                                 {100, 66},   {999, 66},   {1000, 63}, {9999, 63},
@@ -187,7 +187,7 @@ TEST(DrawTest, GameOverScoreLineShiftsLeftAsItGrowsADigit) {
     g.score = score;
     Canvas c;
     g.Draw(c);
-    EXPECT_EQ(Ink(c, 0, 0, 199, 40).x0, x + offset) << score;
+    EXPECT_EQ(ink(c, 0, 0, 199, 40).x0, x + offset) << score;
   }
 }
 
@@ -196,7 +196,7 @@ TEST(DrawTest, MessageLineFollowsTheIndexAndTheAddressShowsOnlyUnderTheLast) {
   g.state = StateGameOver;
   Canvas c;
   g.Draw(c);
-  EXPECT_EQ(Ink(c, 0, 240, 199, 290), Box{}) << "no messages yet: no line";
+  EXPECT_EQ(ink(c, 0, 240, 199, 290), Box{}) << "no messages yet: no line";
 
   g.messages.assign(gameOverMessages.begin(), gameOverMessages.end());
   const Color expected[] = {white,
@@ -210,7 +210,7 @@ TEST(DrawTest, MessageLineFollowsTheIndexAndTheAddressShowsOnlyUnderTheLast) {
   for (int i = 0; i < 8; ++i) {
     g.currentMessageIndex = i;
     g.Draw(c);
-    const Box line = Ink(c, 0, 240, 199, 262);
+    const Box line = ink(c, 0, 240, 199, 262);
     ASSERT_NE(line, Box{}) << i;
     EXPECT_EQ(c.At(line.x0, line.y0).a, 255);
     std::set<std::uint32_t> inLine;
@@ -218,7 +218,7 @@ TEST(DrawTest, MessageLineFollowsTheIndexAndTheAddressShowsOnlyUnderTheLast) {
       for (int x = 0; x < 200; ++x) inLine.insert(Canvas::Pack(c.At(x, y)));
     }
     EXPECT_EQ(inLine, (std::set{Canvas::Pack(background), Canvas::Pack(expected[i])})) << i;
-    const Box address = Ink(c, 0, 263, 199, 290);
+    const Box address = ink(c, 0, 263, 199, 290);
     if (i == 7) {
       EXPECT_GE(address.x0, 41);
       EXPECT_LE(address.x1, 41 + 17 * glyphAdvance);
@@ -228,7 +228,7 @@ TEST(DrawTest, MessageLineFollowsTheIndexAndTheAddressShowsOnlyUnderTheLast) {
   }
   g.currentMessageIndex = 8;
   g.Draw(c);
-  EXPECT_EQ(Ink(c, 0, 240, 199, 290), Box{}) << "an index past the list draws no line";
+  EXPECT_EQ(ink(c, 0, 240, 199, 290), Box{}) << "an index past the list draws no line";
 }
 
 TEST(DrawTest, SkylineHasItsSixtyTwoBlocks) {

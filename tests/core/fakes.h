@@ -78,7 +78,7 @@ struct Rig {
 
 // Board rows written as text, top row first: '#' occupied, anything else empty. Rows not
 // given stay empty; the last given row is the bottom of the board.
-inline Board BoardFrom(const std::vector<std::string>& rows) {
+inline Board boardFrom(const std::vector<std::string>& rows) {
   Board board{};
   const auto first = static_cast<std::size_t>(height) - rows.size();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -89,7 +89,7 @@ inline Board BoardFrom(const std::vector<std::string>& rows) {
   return board;
 }
 
-inline Piece PieceFrom(const std::vector<std::string>& rows) {
+inline Piece pieceFrom(const std::vector<std::string>& rows) {
   Piece piece{};
   for (std::size_t y = 0; y < rows.size(); ++y) {
     for (std::size_t x = 0; x < rows[y].size(); ++x) piece[y][x] = rows[y][x] == '#' ? 1 : 0;
@@ -98,7 +98,7 @@ inline Piece PieceFrom(const std::vector<std::string>& rows) {
 }
 
 // The occupied board cells of the falling piece, as (column, row) pairs.
-inline std::vector<std::pair<std::int64_t, std::int64_t>> PieceCells(const Game& g) {
+inline std::vector<std::pair<std::int64_t, std::int64_t>> pieceCells(const Game& g) {
   std::vector<std::pair<std::int64_t, std::int64_t>> cells;
   for (int y = 0; y < pieceSize; ++y) {
     for (int x = 0; x < pieceSize; ++x) {

@@ -6,11 +6,11 @@
 namespace kolvex::testing {
 namespace {
 
-const Piece square = MakePieces()[0];
-const Piece bar = MakePieces()[1];
+const Piece square = makePieces()[0];
+const Piece bar = makePieces()[1];
 
 // A rig in play with a known falling piece at a known place.
-Rig Playing(const Piece& piece, std::int64_t x, std::int64_t y, const Board& board = {}) {
+Rig playing(const Piece& piece, std::int64_t x, std::int64_t y, const Board& board = {}) {
   Rig rig;
   rig.StartPlaying();
   rig.game.board = board;
@@ -31,7 +31,7 @@ TEST(SpeedTest, ThresholdFallsWithScoreAndStopsAtTen) {
 TEST(GravityTest, FallsOneRowEveryThresholdPlusOneTicks) {
   for (const auto& [score, ticks] :
        {std::pair{0, 33}, {499, 33}, {500, 32}, {11000, 11}, {50000, 11}}) {
-    Rig rig = Playing(square, 3, 0);
+    Rig rig = playing(square, 3, 0);
     rig.game.score = score;
     rig.Ticks(ticks - 1);
     EXPECT_EQ(rig.game.currentY, 0) << score;
@@ -68,7 +68,7 @@ TEST(TitleTest, OnlyEnterLeavesTheTitle) {
 }
 
 TEST(LatchTest, HeldLeftAndRightMoveOnePerPress) {
-  Rig rig = Playing(square, 3, 0);
+  Rig rig = playing(square, 3, 0);
   rig.Ticks(5, {.left = true});
   EXPECT_EQ(rig.game.currentX, 2);
   rig.Tick();
@@ -80,7 +80,7 @@ TEST(LatchTest, HeldLeftAndRightMoveOnePerPress) {
 
 TEST(LatchTest, BlockedMoveLeavesTheLatchClearSoTheHeldKeyMovesOnceFree) {
   // A locked cell left of the square blocks it; the key stays held while it is cleared.
-  Rig rig = Playing(square, 3, 0);
+  Rig rig = playing(square, 3, 0);
   rig.game.board[1][3] = 1;
   rig.Ticks(3, {.left = true});
   EXPECT_EQ(rig.game.currentX, 3);
@@ -98,7 +98,7 @@ TEST(LatchTest, SpaceHeldWhenPlayBeginsWaitsForAFreshPress) {
   EXPECT_EQ(*rig.game.currentPiece, spawned);
   rig.Tick();
   rig.Ticks(3, {.space = true});
-  EXPECT_EQ(*rig.game.currentPiece, Rotated(spawned));
+  EXPECT_EQ(*rig.game.currentPiece, rotated(spawned));
 }
 
 TEST(LatchTest, WithoutSpaceTheFirstPlayingTickClearsTheLatch) {
@@ -107,21 +107,21 @@ TEST(LatchTest, WithoutSpaceTheFirstPlayingTickClearsTheLatch) {
   rig.Tick();
   const Piece spawned = *rig.game.currentPiece;
   rig.Tick({.space = true});
-  EXPECT_EQ(*rig.game.currentPiece, Rotated(spawned));
+  EXPECT_EQ(*rig.game.currentPiece, rotated(spawned));
 }
 
 TEST(LatchTest, RefusedTurnIsTriedAgainEveryTickWhileSpaceIsHeld) {
-  Rig rig = Playing(bar, 3, 17);  // lying on row 18: standing up would go through the floor
+  Rig rig = playing(bar, 3, 17);  // lying on row 18: standing up would go through the floor
   rig.Ticks(2, {.space = true});
   EXPECT_EQ(*rig.game.currentPiece, bar);
   EXPECT_FALSE(rig.game.spacePressed);
   rig.game.currentY = 10;
   rig.Tick({.space = true});
-  EXPECT_EQ(*rig.game.currentPiece, Rotated(bar));
+  EXPECT_EQ(*rig.game.currentPiece, rotated(bar));
 }
 
 TEST(DownTest, DownAndGravityMayEachMoveTheSameTick) {
-  Rig rig = Playing(square, 3, 0);
+  Rig rig = playing(square, 3, 0);
   rig.game.moveDownTimer = speedThreshold(0);
   rig.Tick({.down = true});
   EXPECT_EQ(rig.game.currentY, 2);
@@ -130,7 +130,7 @@ TEST(DownTest, DownAndGravityMayEachMoveTheSameTick) {
 }
 
 TEST(DownTest, PieceRestsOnTheStackUntilAGravityStepLocksIt) {
-  Rig rig = Playing(square, 3, 0);
+  Rig rig = playing(square, 3, 0);
   rig.Ticks(17, {.down = true});
   EXPECT_EQ(rig.game.currentY, 17);  // on the floor
   rig.Ticks(5, {.down = true});
@@ -145,14 +145,14 @@ TEST(DownTest, PieceRestsOnTheStackUntilAGravityStepLocksIt) {
   rig.Ticks(static_cast<int>(speedThreshold(0)) - 23, {.down = true});
   EXPECT_EQ(rig.placeSound.log, "") << "the gravity step is one tick away";
   rig.Tick({.down = true});
-  EXPECT_EQ(rig.game.board, BoardFrom({"...##.....", "...##....."}));
+  EXPECT_EQ(rig.game.board, boardFrom({"...##.....", "...##....."}));
   EXPECT_EQ(rig.game.score, 5);
   EXPECT_EQ(rig.placeSound.log, "WP");
   EXPECT_EQ(rig.game.currentY, 0) << "the next piece enters at once";
 }
 
 TEST(DownTest, TwoQuickLocksRestartTheCollisionSoundEachTime) {
-  Rig rig = Playing(square, 3, 17);
+  Rig rig = playing(square, 3, 17);
   rig.game.moveDownTimer = speedThreshold(0);
   rig.Tick();
   rig.game.currentPiece = square;
@@ -165,7 +165,7 @@ TEST(DownTest, TwoQuickLocksRestartTheCollisionSoundEachTime) {
 }
 
 // Locks a square into a well whose spawn area is already taken, ending the game.
-void EndGame(Rig& rig) {
+void endGame(Rig& rig) {
   rig.game.board = {};
   rig.game.board[1][5] = 1;  // every piece enters over board column 5, row 1
   rig.game.currentPiece = square;
@@ -178,7 +178,7 @@ void EndGame(Rig& rig) {
 TEST(GameOverTest, EndsOnTheLockWhoseNextPieceCannotEnter) {
   Rig rig;
   rig.StartPlaying();
-  EndGame(rig);
+  endGame(rig);
   EXPECT_EQ(rig.game.state, StateGameOver);
   EXPECT_EQ(rig.placeSound.log, "WP");
   EXPECT_EQ(rig.gameOverSound.log, "WP");
@@ -194,7 +194,7 @@ TEST(GameOverTest, RRestartsOnceWithThePreviewOfTheEndedGame) {
   Rig rig;
   rig.StartPlaying();
   rig.game.score = 730;
-  EndGame(rig);
+  endGame(rig);
   rig.Tick();
   const auto preview = rig.game.nextPiece;
   const Color previewColor = rig.game.nextPieceColor;
@@ -217,7 +217,7 @@ TEST(GameOverTest, CreditsCycleEveryThreeSecondsFromTheFirstOnEachGameOver) {
   Rig rig;
   rig.StartPlaying();
   for (int round = 0; round < 2; ++round) {
-    EndGame(rig);
+    endGame(rig);
     // Ten ticks a second of fake time, for 30 seconds: index = whole 3 s periods, mod 8.
     for (int tenth = 0; tenth <= 300; ++tenth) {
       rig.Tick();

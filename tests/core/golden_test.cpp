@@ -10,11 +10,11 @@ namespace {
 // The three screens drawn from fixed records, pixel for pixel against the committed
 // references. After an intended change of the pictures, rerun make_goldens and look.
 TEST(GoldenTest, ScreensMatchTheReferenceImages) {
-  for (const Screen& screen : ReferenceScreens()) {
+  for (const Screen& screen : referenceScreens()) {
     Canvas canvas;
     screen.game.Draw(canvas);
-    const Rgb actual = ToRgb(canvas);
-    const auto expected = ReadPpm(std::string(KOLVEX_GOLDEN_DIR) + "/" + screen.name + ".ppm");
+    const Rgb actual = toRgb(canvas);
+    const auto expected = readPpm(std::string(KOLVEX_GOLDEN_DIR) + "/" + screen.name + ".ppm");
     ASSERT_TRUE(expected) << "missing reference image for " << screen.name;
     ASSERT_EQ(actual.width, expected->width);
     ASSERT_EQ(actual.height, expected->height);
@@ -26,7 +26,7 @@ TEST(GoldenTest, ScreensMatchTheReferenceImages) {
     }
     if (differing != 0) {
       const std::string out = ::testing::TempDir() + screen.name + ".actual.ppm";
-      WritePpm(out, actual);
+      writePpm(out, actual);
       ADD_FAILURE() << screen.name << ": " << differing << " pixels differ; drawn image in " << out;
     }
   }

@@ -5,7 +5,7 @@
 
 namespace kolvex::testing {
 
-Rgb ToRgb(const Canvas& canvas) {
+Rgb toRgb(const Canvas& canvas) {
   Rgb image{Canvas::width, Canvas::height, {}};
   image.pixels.reserve(Canvas::width * Canvas::height * 3);
   for (int y = 0; y < Canvas::height; ++y) {
@@ -17,7 +17,7 @@ Rgb ToRgb(const Canvas& canvas) {
   return image;
 }
 
-bool WritePpm(const std::string& path, const Rgb& image) {
+bool writePpm(const std::string& path, const Rgb& image) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << image.width << ' ' << image.height << "\n255\n";
   out.write(reinterpret_cast<const char*>(image.pixels.data()),
@@ -25,7 +25,7 @@ bool WritePpm(const std::string& path, const Rgb& image) {
   return static_cast<bool>(out);
 }
 
-std::optional<Rgb> ReadPpm(const std::string& path) {
+std::optional<Rgb> readPpm(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string magic;
   Rgb image;

@@ -16,8 +16,8 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-Rgb ToRgb(const Canvas& canvas);
-bool WritePpm(const std::string& path, const Rgb& image);
-std::optional<Rgb> ReadPpm(const std::string& path);
+Rgb toRgb(const Canvas& canvas);
+bool writePpm(const std::string& path, const Rgb& image);
+std::optional<Rgb> readPpm(const std::string& path);
 
 }  // namespace kolvex::testing

@@ -14,7 +14,7 @@ constexpr struct {
 } keyLetters[] = {{'E', &Keys::enter}, {'S', &Keys::space}, {'L', &Keys::left},
                   {'R', &Keys::right}, {'D', &Keys::down},  {'X', &Keys::r}};
 
-std::string Letters(const Keys& k) {
+std::string letters(const Keys& k) {
   std::string s;
   for (const auto& [letter, key] : keyLetters) {
     if (k.*key) s += letter;
@@ -43,7 +43,7 @@ class Fnv {
     }
   }
   void Colour(Color c) { Int(Packed(c)); }
-  std::uint64_t value() const { return hash_; }
+  std::uint64_t Value() const { return hash_; }
 
  private:
   static std::int64_t Packed(Color c) { return c.r << 24 | c.g << 16 | c.b << 8 | c.a; }
@@ -52,7 +52,7 @@ class Fnv {
 
 }  // namespace
 
-std::string FormatRecording(const Recording& recording) {
+std::string formatRecording(const Recording& recording) {
   std::ostringstream out;
   out << "# Kolvex key recording: seed, then COUNT KEYS per run of equal ticks\n";
   out << "seed " << recording.seed << "\n";
@@ -60,13 +60,13 @@ std::string FormatRecording(const Recording& recording) {
   while (i < recording.ticks.size()) {
     std::size_t j = i;
     while (j < recording.ticks.size() && recording.ticks[j] == recording.ticks[i]) ++j;
-    out << (j - i) << ' ' << Letters(recording.ticks[i]) << "\n";
+    out << (j - i) << ' ' << letters(recording.ticks[i]) << "\n";
     i = j;
   }
   return out.str();
 }
 
-bool ParseRecording(const std::string& text, Recording& out) {
+bool parseRecording(const std::string& text, Recording& out) {
   std::istringstream in(text);
   std::string line;
   bool seeded = false;
@@ -98,11 +98,11 @@ bool ParseRecording(const std::string& text, Recording& out) {
   return seeded;
 }
 
-std::int64_t ReplayInstant(std::int64_t tick) {
+std::int64_t replayInstant(std::int64_t tick) {
   return 5 * nanosecondsPerSecond + tick * nanosecondsPerSecond / 60;
 }
 
-std::uint64_t HashRecord(const Game& g) {
+std::uint64_t hashRecord(const Game& g) {
   Fnv h;
   for (const auto& row : g.board) {
     for (const auto cell : row) h.Int(cell);
@@ -124,7 +124,7 @@ std::uint64_t HashRecord(const Game& g) {
   h.Int(static_cast<std::int64_t>(g.messages.size()));
   for (const auto& m : g.messages) h.Bytes(m.data(), m.size());
   h.Int(g.gameOverTime);
-  return h.value();
+  return h.Value();
 }
 
 }  // namespace kolvex::testing

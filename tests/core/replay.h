@@ -17,13 +17,13 @@ struct Recording {
   std::vector<Keys> ticks;
 };
 
-std::string FormatRecording(const Recording& recording);
-bool ParseRecording(const std::string& text, Recording& out);
+std::string formatRecording(const Recording& recording);
+bool parseRecording(const std::string& text, Recording& out);
 
 // The fake clock of a replay: tick k happens k/60 s after a fixed start.
-std::int64_t ReplayInstant(std::int64_t tick);
+std::int64_t replayInstant(std::int64_t tick);
 
 // FNV-1a over every field of the record, in declared order.
-std::uint64_t HashRecord(const Game& g);
+std::uint64_t hashRecord(const Game& g);
 
 }  // namespace kolvex::testing

@@ -12,23 +12,23 @@ namespace {
 // The recorded game (tools/record_replay.cpp, seed 2026) ends on this record.
 constexpr std::uint64_t recordedHash = 0x7b6c7899cef50b25;
 
-Recording LoadRecording() {
+Recording loadRecording() {
   std::ifstream in(KOLVEX_REPLAY_FILE);
   std::stringstream text;
   text << in.rdbuf();
   Recording recording;
-  EXPECT_TRUE(ParseRecording(text.str(), recording)) << KOLVEX_REPLAY_FILE;
+  EXPECT_TRUE(parseRecording(text.str(), recording)) << KOLVEX_REPLAY_FILE;
   return recording;
 }
 
 TEST(ReplayTest, RecordedGameReplaysToTheSameRecord) {
-  const Recording recording = LoadRecording();
+  const Recording recording = loadRecording();
   ASSERT_GT(recording.ticks.size(), 3000u);
   Rig rig(recording.seed);
   int locks = 0, lines = 0, gameOvers = 0, restarts = 0;
   for (std::size_t tick = 0; tick < recording.ticks.size(); ++tick) {
     const Game before = rig.game;
-    rig.clock.now = ReplayInstant(static_cast<std::int64_t>(tick));
+    rig.clock.now = replayInstant(static_cast<std::int64_t>(tick));
     rig.Tick(recording.ticks[tick]);
     const std::int64_t gained = rig.game.score - before.score;
     if (gained > 0) {
@@ -43,17 +43,17 @@ TEST(ReplayTest, RecordedGameReplaysToTheSameRecord) {
   EXPECT_EQ(gameOvers, 2);
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(rig.game.state, StateGameOver);
-  EXPECT_EQ(HashRecord(rig.game), recordedHash);
+  EXPECT_EQ(hashRecord(rig.game), recordedHash);
 }
 
 TEST(ReplayTest, RecordingSurvivesFormatAndParse) {
-  const Recording recording = LoadRecording();
+  const Recording recording = loadRecording();
   Recording again;
-  ASSERT_TRUE(ParseRecording(FormatRecording(recording), again));
+  ASSERT_TRUE(parseRecording(formatRecording(recording), again));
   EXPECT_EQ(again.seed, recording.seed);
   EXPECT_EQ(again.ticks, recording.ticks);
-  EXPECT_FALSE(ParseRecording("seed 1\n3 Q\n", again)) << "unknown key letter";
-  EXPECT_FALSE(ParseRecording("0 E\n", again)) << "no seed";
+  EXPECT_FALSE(parseRecording("seed 1\n3 Q\n", again)) << "unknown key letter";
+  EXPECT_FALSE(parseRecording("0 E\n", again)) << "no seed";
 }
 
 }  // namespace

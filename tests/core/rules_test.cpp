@@ -9,9 +9,9 @@ namespace {
 
 using Cells = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
-const Piece square = MakePieces()[0];
-const Piece bar = MakePieces()[1];
-const Piece standingBar = Rotated(MakePieces()[1]);  // matrix column 2
+const Piece square = makePieces()[0];
+const Piece bar = makePieces()[1];
+const Piece standingBar = rotated(makePieces()[1]);  // matrix column 2
 
 struct MoveCase {
   const char* name;
@@ -26,7 +26,7 @@ class CanMoveTest : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(CanMoveTest, FitsOnlyInsideTheWellOverEmptyCells) {
   const MoveCase& c = GetParam();
   Game g;
-  g.board = BoardFrom(c.board);
+  g.board = boardFrom(c.board);
   g.currentPiece = c.piece;
   EXPECT_EQ(g.CanMove(c.x, c.y), c.fits);
 }
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"BesideALockedCell", square, {"...#..#..."}, 3, 17, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-Cells OccupiedCells(const Piece& p) {
+Cells occupiedCells(const Piece& p) {
   Cells cells;
   for (int y = 0; y < pieceSize; ++y) {
     for (int x = 0; x < pieceSize; ++x) {
@@ -61,16 +61,16 @@ Cells OccupiedCells(const Piece& p) {
 }
 
 TEST(RotationTest, FourTurnsGiveBackEveryPiece) {
-  for (const Piece& start : MakePieces()) {
+  for (const Piece& start : makePieces()) {
     Piece p = start;
-    for (int i = 0; i < 4; ++i) p = Rotated(p);
+    for (int i = 0; i < 4; ++i) p = rotated(p);
     EXPECT_EQ(p, start);
-    EXPECT_EQ(OccupiedCells(Rotated(start)).size(), 4u);
+    EXPECT_EQ(occupiedCells(rotated(start)).size(), 4u);
   }
 }
 
 TEST(RotationTest, SquareDoesNotChange) {
-  EXPECT_EQ(Rotated(square), square);
+  EXPECT_EQ(rotated(square), square);
 }
 
 TEST(RotationTest, TTurnsAboutTheCentreOfItsBox) {
@@ -81,10 +81,10 @@ TEST(RotationTest, TTurnsAboutTheCentreOfItsBox) {
       {{1, 1}, {0, 2}, {1, 2}, {2, 2}},
       {{1, 0}, {1, 1}, {2, 1}, {1, 2}},
   };
-  Piece t = MakePieces()[6];
+  Piece t = makePieces()[6];
   for (const Cells& cells : expected) {
-    EXPECT_EQ(OccupiedCells(t), cells);
-    t = Rotated(t);
+    EXPECT_EQ(occupiedCells(t), cells);
+    t = rotated(t);
   }
 }
 
@@ -95,7 +95,7 @@ TEST(RotationTest, SpawnedBarTurnsIntoBoardColumnFive) {
   g.currentY = 0;
   ASSERT_TRUE(g.CanRotate());
   g.RotatePiece();
-  EXPECT_EQ(PieceCells(g), (Cells{{5, 0}, {5, 1}, {5, 2}, {5, 3}}));
+  EXPECT_EQ(pieceCells(g), (Cells{{5, 0}, {5, 1}, {5, 2}, {5, 3}}));
 }
 
 struct RefusedTurn {
@@ -110,7 +110,7 @@ class RefusedTurnTest : public ::testing::TestWithParam<RefusedTurn> {};
 TEST_P(RefusedTurnTest, LeavesTheRecordAsItWas) {
   const RefusedTurn& c = GetParam();
   Game g;
-  g.board = BoardFrom(c.board);
+  g.board = boardFrom(c.board);
   g.currentPiece = c.piece;
   g.currentX = c.x;
   g.currentY = c.y;
@@ -140,14 +140,14 @@ TEST(LockTest, WritesOnesDropsThePieceScoresFiveAndRestartsTheSound) {
   Game g;
   FakePlayer sound;
   sound.playing = true;  // still ringing from the last lock
-  g.currentPiece = MakePieces()[6];
+  g.currentPiece = makePieces()[6];
   g.currentX = 2;
   g.currentY = 17;
   g.score = 40;
 
   g.PlacePiece(sound);
 
-  EXPECT_EQ(g.board, BoardFrom({"...###....", "....#....."}));
+  EXPECT_EQ(g.board, boardFrom({"...###....", "....#....."}));
   EXPECT_FALSE(g.currentPiece);
   EXPECT_EQ(g.score, 45);
   EXPECT_EQ(sound.log, "WP");
@@ -157,7 +157,7 @@ TEST(LockTest, WritesOnesDropsThePieceScoresFiveAndRestartsTheSound) {
 TEST(LockTest, LandingThatFillsOneRowAddsOneHundredAndFive) {
   Game g;
   FakePlayer sound;
-  g.board = BoardFrom({"###....###"});
+  g.board = boardFrom({"###....###"});
   g.currentPiece = bar;
   g.currentX = 3;
   g.currentY = 18;  // matrix row 1 on the bottom row
@@ -181,9 +181,9 @@ class ClearTest : public ::testing::TestWithParam<ClearCase> {};
 TEST_P(ClearTest, RemovesEveryFullRowAndDropsTheRest) {
   const ClearCase& c = GetParam();
   Game g;
-  g.board = BoardFrom(c.before);
+  g.board = boardFrom(c.before);
   g.ClearFullLines();
-  EXPECT_EQ(g.board, BoardFrom(c.after));
+  EXPECT_EQ(g.board, boardFrom(c.after));
   EXPECT_EQ(g.score, c.points);
 }
 
@@ -207,8 +207,8 @@ TEST(SpawnTest, FirstSpawnDrawsTwiceThenOnceEach) {
   Random random(99);
   Random twin(99);
   g.SpawnPiece(random);
-  const auto first = CreateNewPiece(twin);
-  const auto preview = CreateNewPiece(twin);
+  const auto first = createNewPiece(twin);
+  const auto preview = createNewPiece(twin);
   EXPECT_EQ(g.currentPiece, first.first);
   EXPECT_EQ(g.currentPieceColor, first.second);
   EXPECT_EQ(g.nextPiece, preview.first);
@@ -220,7 +220,7 @@ TEST(SpawnTest, FirstSpawnDrawsTwiceThenOnceEach) {
   g.currentX = 7;
   g.currentY = 12;
   g.SpawnPiece(random);
-  const auto next = CreateNewPiece(twin);
+  const auto next = createNewPiece(twin);
   EXPECT_EQ(g.currentPiece, preview.first);
   EXPECT_EQ(g.currentPieceColor, preview.second);
   EXPECT_EQ(g.nextPiece, next.first);
@@ -234,16 +234,16 @@ TEST(SpawnTest, PiecesEnterOnBoardRowsOneAndTwo) {
   g.currentX = 3;
   g.currentY = 0;
   g.currentPiece = bar;
-  EXPECT_EQ(PieceCells(g), (Cells{{3, 1}, {4, 1}, {5, 1}, {6, 1}}));
+  EXPECT_EQ(pieceCells(g), (Cells{{3, 1}, {4, 1}, {5, 1}, {6, 1}}));
   g.currentPiece = square;
-  EXPECT_EQ(PieceCells(g), (Cells{{4, 1}, {5, 1}, {4, 2}, {5, 2}}));
+  EXPECT_EQ(pieceCells(g), (Cells{{4, 1}, {5, 1}, {4, 2}, {5, 2}}));
 }
 
 TEST(SpawnTest, ColoursFollowTheirPieces) {
-  const auto pieces = MakePieces();
+  const auto pieces = makePieces();
   Random random(5);
   for (int i = 0; i < 200; ++i) {
-    const auto [piece, color] = CreateNewPiece(random);
+    const auto [piece, color] = createNewPiece(random);
     int index = 0;
     while (pieces[index] != piece) ++index;
     ASSERT_LT(index, pieceCount);
@@ -273,7 +273,7 @@ TEST(RandomTest, SameSeedSameDealAndEveryPieceEquallyLikely) {
 TEST(ResetTest, ClearsTheGameButKeepsThePreview) {
   Game g;
   Random random(3);
-  g.board = BoardFrom({"#.#.#.#.#.", "##########"});
+  g.board = boardFrom({"#.#.#.#.#.", "##########"});
   g.SpawnPiece(random);
   g.score = 1234;
   g.state = StateGameOver;

@@ -4,7 +4,7 @@
 
 namespace kolvex::testing {
 
-std::vector<Screen> ReferenceScreens() {
+std::vector<Screen> referenceScreens() {
   Game title;
   title.state = StateStart;
 
@@ -14,11 +14,11 @@ std::vector<Screen> ReferenceScreens() {
   for (int x = 0; x < 7; ++x) playing.board[18][x] = 1;
   playing.board[17][0] = playing.board[17][1] = playing.board[16][0] = 1;
   // A standing bar poking above the top: only its lower three cells are on the board.
-  playing.currentPiece = Rotated(MakePieces()[1]);
+  playing.currentPiece = rotated(makePieces()[1]);
   playing.currentX = 4;
   playing.currentY = -1;
   playing.currentPieceColor = pieceColors[1];
-  playing.nextPiece = MakePieces()[6];
+  playing.nextPiece = makePieces()[6];
   playing.nextPieceColor = pieceColors[6];
   playing.score = 1385;
 

@@ -12,6 +12,6 @@ struct Screen {
   std::string name;
   Game game;
 };
-std::vector<Screen> ReferenceScreens();
+std::vector<Screen> referenceScreens();
 
 }  // namespace kolvex::testing

@@ -25,7 +25,7 @@ class PlaceCanvasTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PlaceCanvasTest, ScalesUniformlyAndCentres) {
   const PlaceCase& c = GetParam();
-  const CanvasPlacement p = PlaceCanvas(200, 400, c.outW, c.outH);
+  const CanvasPlacement p = placeCanvas(200, 400, c.outW, c.outH);
   EXPECT_EQ(p.x, c.expected.x);
   EXPECT_EQ(p.y, c.expected.y);
   EXPECT_EQ(p.w, c.expected.w);
@@ -112,7 +112,7 @@ class PresentTest : public ::testing::TestWithParam<PresentCase> {
   SDL_Surface* surface_ = nullptr;
 };
 
-std::string Describe(SDL_Color c) {
+std::string describe(SDL_Color c) {
   char text[16];
   std::snprintf(text, sizeof text, "(%d,%d,%d)", c.r, c.g, c.b);
   return text;
@@ -124,7 +124,7 @@ TEST_P(PresentTest, EveryPixelComesFromItsSourcePixelOrIsBlack) {
   ASSERT_TRUE(presenter.Present(source_.data(), srcW, srcH, srcStride, surface_)) << SDL_GetError();
   ASSERT_TRUE(presenter.Present(source_.data(), srcW, srcH, srcStride, surface_)) << SDL_GetError();
 
-  const CanvasPlacement p = PlaceCanvas(srcW, srcH, surface_->w, surface_->h);
+  const CanvasPlacement p = placeCanvas(srcW, srcH, surface_->w, surface_->h);
   ASSERT_GT(p.w, 0);
   int wrong = 0;
   for (int y = 0; y < surface_->h && wrong < 5; ++y) {
@@ -134,7 +134,7 @@ TEST_P(PresentTest, EveryPixelComesFromItsSourcePixelOrIsBlack) {
       if (!inside) {
         if (!Same(got, SDL_Color{0, 0, 0, 255})) {
           ++wrong;
-          ADD_FAILURE() << "bar pixel (" << x << "," << y << ") is " << Describe(got);
+          ADD_FAILURE() << "bar pixel (" << x << "," << y << ") is " << describe(got);
         }
         continue;
       }
@@ -151,9 +151,9 @@ TEST_P(PresentTest, EveryPixelComesFromItsSourcePixelOrIsBlack) {
       }
       if (!matches) {
         ++wrong;
-        ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << Describe(got) << ", source pixel "
+        ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << describe(got) << ", source pixel "
                       << int(sx) << "," << int(sy) << " is "
-                      << Describe(Stored(source_[int(sy) * srcStride + int(sx)]));
+                      << describe(Stored(source_[int(sy) * srcStride + int(sx)]));
       }
     }
   }

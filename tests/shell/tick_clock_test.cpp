@@ -13,7 +13,7 @@ namespace {
 constexpr Instant start = 5 * nanosecondsPerSecond;
 
 // An instant given in ticks (1/60 s) after start.
-Instant AtTick(double t) {
+Instant atTick(double t) {
   return start + static_cast<Instant>(std::floor(t * nanosecondsPerSecond / ticksPerSecond));
 }
 
@@ -34,7 +34,7 @@ TEST_P(TickDecisionTest, RunsTheTicksThatFellDue) {
   ASSERT_EQ(f.at.size(), f.ticks.size());
   TickClock clock;
   for (std::size_t i = 0; i < f.at.size(); ++i) {
-    const TickDecision d = DecideTicks(clock, AtTick(f.at[i]));
+    const TickDecision d = decideTicks(clock, atTick(f.at[i]));
     EXPECT_EQ(d.ticks, f.ticks[i]) << "frame " << i << " at tick " << f.at[i];
     clock = d.clock;
   }
@@ -65,23 +65,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Waking exactly at each deadline runs one tick per frame, and the deadlines do not drift
 // from 60 a second, although 1/60 s is no whole number of nanoseconds.
 TEST(TickDeadlineTest, SixHundredTicksTakeTenSeconds) {
-  TickClock clock = DecideTicks({}, start).clock;
+  TickClock clock = decideTicks({}, start).clock;
   for (int i = 1; i < 600; ++i) {
-    const Instant now = NextTickAt(clock);
+    const Instant now = nextTickAt(clock);
     ASSERT_GT(now, start);
-    const TickDecision d = DecideTicks(clock, now);
+    const TickDecision d = decideTicks(clock, now);
     ASSERT_EQ(d.ticks, 1) << "tick " << i;
     clock = d.clock;
   }
-  EXPECT_EQ(NextTickAt(clock), start + 10 * nanosecondsPerSecond);
+  EXPECT_EQ(nextTickAt(clock), start + 10 * nanosecondsPerSecond);
 }
 
 TEST(TickDeadlineTest, NextTickIsOneTickAfterAStall) {
-  const TickClock running = DecideTicks(DecideTicks({}, start).clock, AtTick(1.01)).clock;
-  const Instant late = AtTick(100);
-  const TickDecision d = DecideTicks(running, late);
+  const TickClock running = decideTicks(decideTicks({}, start).clock, atTick(1.01)).clock;
+  const Instant late = atTick(100);
+  const TickDecision d = decideTicks(running, late);
   ASSERT_EQ(d.ticks, 1);
-  EXPECT_EQ(NextTickAt(d.clock),
+  EXPECT_EQ(nextTickAt(d.clock),
             late + (nanosecondsPerSecond + ticksPerSecond - 1) / ticksPerSecond);
 }
 

@@ -22,7 +22,7 @@ class PlaceWindowTest : public ::testing::TestWithParam<PlaceWindowCase> {};
 
 TEST_P(PlaceWindowTest, CentredAcrossAThirdDown) {
   const PlaceWindowCase& c = GetParam();
-  const Rect at = PlaceWindow(c.freeArea, c.w, c.h);
+  const Rect at = placeWindow(c.freeArea, c.w, c.h);
   EXPECT_EQ(at, c.expected) << at.x << "," << at.y << " " << at.w << "x" << at.h;
 }
 

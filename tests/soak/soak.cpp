@@ -23,7 +23,7 @@ constexpr long allowedGrowthKiB = 1024;
 using namespace kolvex;
 using namespace kolvex::testing;
 
-long ResidentKiB() {
+long residentKiB() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
@@ -32,7 +32,7 @@ long ResidentKiB() {
   return 0;
 }
 
-int OccupiedCells(const Board& board) {
+int occupiedCells(const Board& board) {
   int n = 0;
   for (const auto& row : board) {
     for (const auto cell : row) n += cell != 0;
@@ -41,7 +41,7 @@ int OccupiedCells(const Board& board) {
 }
 
 // The first broken invariant after a tick from `before` to `after`, or nullptr.
-const char* Broken(const Game& before, const Game& after, int locks) {
+const char* firstBrokenInvariant(const Game& before, const Game& after, int locks) {
   for (const auto& row : after.board) {
     for (const auto cell : row) {
       if (cell != 0 && cell != 1) return "a board cell holds neither 0 nor 1";
@@ -53,12 +53,12 @@ const char* Broken(const Game& before, const Game& after, int locks) {
   if (after.score < 0) return "negative score";
   const bool restarted = before.state == StateGameOver && after.state == StatePlaying;
   if (restarted) {
-    if (after.score != 0 || OccupiedCells(after.board) != 0) return "restart kept the old game";
+    if (after.score != 0 || occupiedCells(after.board) != 0) return "restart kept the old game";
   } else if (locks == 0) {
     if (after.score != before.score) return "score changed without a lock";
   } else {
     if (locks != 1) return "more than one lock in a tick";
-    const int removed = OccupiedCells(before.board) + 4 - OccupiedCells(after.board);
+    const int removed = occupiedCells(before.board) + 4 - occupiedCells(after.board);
     if (removed < 0 || removed % width != 0) return "lock changed the wrong number of cells";
     if (after.score - before.score != 5 + 100 * (removed / width)) return "wrong points";
   }
@@ -81,7 +81,7 @@ const char* Broken(const Game& before, const Game& after, int locks) {
 }
 
 // Keys that press and release often enough to reach every screen many times.
-Keys RandomKeys(Random& r) {
+Keys randomKeys(Random& r) {
   auto chance = [&](int perMille) { return r.Below(1000) < perMille; };
   // R is rare so the credits get to cycle for a while on most game-over screens.
   return {chance(50), chance(250), chance(250), chance(250), chance(400), chance(1)};
@@ -102,20 +102,20 @@ int main(int argc, char** argv) {
     const char* broken = nullptr;
     long tick = 0;
     for (; tick < ticks && !broken; ++tick) {
-      if (tick == ticks / 10) baseline = ResidentKiB();  // after the first games have settled
+      if (tick == ticks / 10) baseline = residentKiB();  // after the first games have settled
       const Game before = rig.game;
       const std::size_t lockLog = rig.placeSound.log.size();
       rig.clock.now += nanosecondsPerSecond / 60;
-      rig.Tick(RandomKeys(keys));
+      rig.Tick(randomKeys(keys));
       const int lockedNow = static_cast<int>(rig.placeSound.log.size() - lockLog) / 2;
       rig.placeSound.log.clear();
       locks += lockedNow;
       if (lockedNow > 0) lines += (rig.game.score - before.score - 5) / 100;
       creditSteps += rig.game.currentMessageIndex != before.currentMessageIndex;
       gameOvers += before.state == StatePlaying && rig.game.state == StateGameOver;
-      broken = Broken(before, rig.game, lockedNow);
+      broken = firstBrokenInvariant(before, rig.game, lockedNow);
     }
-    const long growth = broken ? 0 : ResidentKiB() - baseline;
+    const long growth = broken ? 0 : residentKiB() - baseline;
     peakGrowth = std::max(peakGrowth, growth);
     if (broken) {
       std::printf("seed %" PRIu64 ": tick %ld: %s\n", seed, tick, broken);
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
       std::printf("seed %" PRIu64
                   ": %ld ticks, %ld locks, %ld rows, %ld game overs, %ld credit steps, rss %ld "
                   "KiB\n",
-                  seed, ticks, locks, lines, gameOvers, creditSteps, ResidentKiB());
+                  seed, ticks, locks, lines, gameOvers, creditSteps, residentKiB());
     }
     (broken ? failed : passed)++;
   }

@@ -8,7 +8,7 @@
 namespace kolvex::test {
 namespace {
 
-void Fft(std::vector<std::complex<double>>& a) {
+void fft(std::vector<std::complex<double>>& a) {
   const size_t n = a.size();
   for (size_t i = 1, j = 0; i < n; ++i) {
     size_t bit = n >> 1;
@@ -31,7 +31,7 @@ void Fft(std::vector<std::complex<double>>& a) {
 
 }  // namespace
 
-std::vector<int16_t> ReadAll(SampleSource& source, size_t block) {
+std::vector<int16_t> readAll(SampleSource& source, size_t block) {
   std::vector<int16_t> all;
   std::vector<int16_t> buffer(block * 2);
   for (;;) {
@@ -41,13 +41,13 @@ std::vector<int16_t> ReadAll(SampleSource& source, size_t block) {
   }
 }
 
-std::vector<double> Channel(const std::vector<int16_t>& stereo, int channel) {
+std::vector<double> channelOf(const std::vector<int16_t>& stereo, int channel) {
   std::vector<double> out;
   for (size_t i = channel; i < stereo.size(); i += 2) out.push_back(stereo[i] / 32768.0);
   return out;
 }
 
-std::vector<double> Chirp(size_t frames, double rate, double f0, double f1, double amplitude) {
+std::vector<double> chirp(size_t frames, double rate, double f0, double f1, double amplitude) {
   const double duration = frames / rate;
   std::vector<double> out(frames);
   for (size_t i = 0; i < frames; ++i) {
@@ -58,14 +58,14 @@ std::vector<double> Chirp(size_t frames, double rate, double f0, double f1, doub
   return out;
 }
 
-std::vector<double> Sine(size_t frames, double rate, double hz, double amplitude) {
+std::vector<double> sine(size_t frames, double rate, double hz, double amplitude) {
   std::vector<double> out(frames);
   for (size_t i = 0; i < frames; ++i)
     out[i] = amplitude * std::sin(2 * std::numbers::pi * hz * i / rate);
   return out;
 }
 
-double SnrDb(const std::vector<double>& expected, const std::vector<double>& actual) {
+double snrDb(const std::vector<double>& expected, const std::vector<double>& actual) {
   double signal = 0, noise = 0;
   for (size_t i = 0; i < expected.size(); ++i) {
     const double a = i < actual.size() ? actual[i] : 0;
@@ -75,7 +75,7 @@ double SnrDb(const std::vector<double>& expected, const std::vector<double>& act
   return 10 * std::log10(signal / std::max(noise, 1e-30));
 }
 
-ToneSpectrum MeasureTone(const std::vector<double>& signal, double rate, double hz) {
+ToneSpectrum measureTone(const std::vector<double>& signal, double rate, double hz) {
   size_t n = 1;
   while (n * 2 <= signal.size()) n *= 2;
   std::vector<std::complex<double>> bins(n);
@@ -85,7 +85,7 @@ ToneSpectrum MeasureTone(const std::vector<double>& signal, double rate, double 
         0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
     bins[i] = signal[i] * window;
   }
-  Fft(bins);
+  fft(bins);
   // The window's main lobe is four bins either side; a little more is the tone's.
   const double binHz = rate / n;
   const long toneBin = std::lround(hz / binHz);

@@ -8,17 +8,17 @@
 namespace kolvex::test {
 
 // Every frame of `source`, interleaved, read in blocks of `block` frames.
-std::vector<int16_t> ReadAll(SampleSource& source, size_t block = 1000);
+std::vector<int16_t> readAll(SampleSource& source, size_t block = 1000);
 
 // One channel of interleaved stereo, scaled to [-1, 1).
-std::vector<double> Channel(const std::vector<int16_t>& stereo, int channel);
+std::vector<double> channelOf(const std::vector<int16_t>& stereo, int channel);
 
 // The signals of make_fixtures.py, as they went into the encoder.
-std::vector<double> Chirp(size_t frames, double rate, double f0, double f1, double amplitude);
-std::vector<double> Sine(size_t frames, double rate, double hz, double amplitude);
+std::vector<double> chirp(size_t frames, double rate, double f0, double f1, double amplitude);
+std::vector<double> sine(size_t frames, double rate, double hz, double amplitude);
 
 // Power of `expected` over the power of the difference, in dB.
-double SnrDb(const std::vector<double>& expected, const std::vector<double>& actual);
+double snrDb(const std::vector<double>& expected, const std::vector<double>& actual);
 
 // The spectrum of a stretch of signal around one tone, through a Blackman-Harris window
 // (side lobes below -92 dB).
@@ -28,6 +28,6 @@ struct ToneSpectrum {
   double worstSpurDb;  // the strongest single component away from the tone, likewise
 };
 // Uses the first power of two of `signal`'s samples that fits.
-ToneSpectrum MeasureTone(const std::vector<double>& signal, double rate, double hz);
+ToneSpectrum measureTone(const std::vector<double>& signal, double rate, double hz);
 
 }  // namespace kolvex::test

@@ -30,12 +30,12 @@ namespace fs = std::filesystem;
 
 const fs::path data = KOLVEX_SOUND_DATA;
 
-std::vector<unsigned char> ReadBytes(const fs::path& path) {
+std::vector<unsigned char> readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -73,7 +73,7 @@ class ScopedEnv {
   bool had_ = false;
 };
 
-std::unique_ptr<AudioContext> OpenContext() {
+std::unique_ptr<AudioContext> openContext() {
   std::string error;
   auto context = AudioContext::Open(sampleRate, error);
   EXPECT_NE(context, nullptr) << error;
@@ -82,7 +82,7 @@ std::unique_ptr<AudioContext> OpenContext() {
 
 // Polls `done` every few milliseconds; false if it is still not true after `seconds`.
 template <typename Done>
-bool WaitFor(Done done, int seconds) {
+bool waitFor(Done done, int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
@@ -92,7 +92,7 @@ bool WaitFor(Done done, int seconds) {
 }
 
 TEST(AudioContext, OpensTheDeviceAsAskedAndRefusesASecondContext) {
-  auto context = OpenContext();
+  auto context = openContext();
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->SampleRate(), 44100);
   EXPECT_GT(context->DeviceBufferFrames(), 0);
@@ -103,13 +103,13 @@ TEST(AudioContext, OpensTheDeviceAsAskedAndRefusesASecondContext) {
   EXPECT_EQ(AudioContext::Open(sampleRate, error), nullptr);
   EXPECT_NE(error, "");
   context.reset();
-  EXPECT_NE(OpenContext(), nullptr) << "the first context is gone: a new one may open";
+  EXPECT_NE(openContext(), nullptr) << "the first context is gone: a new one may open";
 }
 
 TEST(AudioContext, RefusesAStreamAtAnotherRate) {
-  auto context = OpenContext();
+  auto context = openContext();
   ASSERT_NE(context, nullptr);
-  const auto bytes = ReadBytes(data / "sine1k_48k.mp3");
+  const auto bytes = readBytes(data / "sine1k_48k.mp3");
   std::string error;
   auto source = Mp3Source::Open(bytes, 48000, error);
   ASSERT_NE(source, nullptr) << error;
@@ -118,7 +118,7 @@ TEST(AudioContext, RefusesAStreamAtAnotherRate) {
 }
 
 TEST(AudioContext, ReportsAPlayerWhoseDecodingFails) {
-  auto context = OpenContext();
+  auto context = openContext();
   ASSERT_NE(context, nullptr);
   std::string error;
   StreamPlayer* player =
@@ -126,7 +126,7 @@ TEST(AudioContext, ReportsAPlayerWhoseDecodingFails) {
                          {.headFrames = 1000, .aheadFrames = 4096, .chunkFrames = 1024});
   ASSERT_NE(player, nullptr) << error;
   player->Play();
-  EXPECT_TRUE(WaitFor([&] { return !context->DeviceError().empty(); }, 20));
+  EXPECT_TRUE(waitFor([&] { return !context->DeviceError().empty(); }, 20));
   EXPECT_EQ(context->DeviceError(), "Audio player failed: bad frame");
 }
 
@@ -137,16 +137,16 @@ TEST(AudioContext, PlaysAStreamToTheDeviceAndStopsAtItsEnd) {
   const fs::path output = dir.Path() / "out.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
-  const auto bytes = ReadBytes(data / "chirps_44k.mp3");
+  const auto bytes = readBytes(data / "chirps_44k.mp3");
   std::vector<int16_t> expected;
   {
     std::string error;
     auto reference = Mp3Source::Open(bytes, sampleRate, error);
     ASSERT_NE(reference, nullptr) << error;
-    expected = test::ReadAll(*reference);
+    expected = test::readAll(*reference);
   }
   {
-    auto context = OpenContext();
+    auto context = openContext();
     ASSERT_NE(context, nullptr);
     std::string error;
     StreamPlayer* player =
@@ -154,10 +154,10 @@ TEST(AudioContext, PlaysAStreamToTheDeviceAndStopsAtItsEnd) {
                            {.headFrames = 2000, .aheadFrames = 8192, .chunkFrames = 1024});
     ASSERT_NE(player, nullptr) << error;
     player->Play();
-    EXPECT_TRUE(WaitFor([&] { return !player->IsPlaying(); }, 20)) << "never stopped";
+    EXPECT_TRUE(waitFor([&] { return !player->IsPlaying(); }, 20)) << "never stopped";
     EXPECT_EQ(context->DeviceError(), "");
   }
-  const auto raw = ReadBytes(output);
+  const auto raw = readBytes(output);
   std::vector<int16_t> written(raw.size() / 2);
   std::memcpy(written.data(), raw.data(), written.size() * 2);
   auto first = std::find_if(written.begin(), written.end(), [](int16_t s) { return s != 0; });
@@ -179,9 +179,9 @@ TEST(AudioContext, ReportsADeviceThatFailsWhilePlaying) {
   // The disk driver gives up on its device when a write fails, as on a full disk.
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", "/dev/full");
-  auto context = OpenContext();
+  auto context = openContext();
   ASSERT_NE(context, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return !context->DeviceError().empty(); }, 20));
+  EXPECT_TRUE(waitFor([&] { return !context->DeviceError().empty(); }, 20));
   EXPECT_NE(context->DeviceError(), "");
 }
 
@@ -191,7 +191,7 @@ struct ProbeRun {
   std::string err;
 };
 
-ProbeRun Probe(const fs::path& folder, const std::string& file,
+ProbeRun probe(const fs::path& folder, const std::string& file,
                const std::string& driver = "dummy") {
   const fs::path err = folder.parent_path() / (folder.filename().string() + ".err");
   const std::string command = "SDL_AUDIODRIVER='" + driver + "' '" + KOLVEX_LOAD_SOUND_PROBE +
@@ -199,7 +199,7 @@ ProbeRun Probe(const fs::path& folder, const std::string& file,
                               err.string() + "'";
   const int status = std::system(command.c_str());
   ProbeRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
-  const auto text = ReadBytes(err);
+  const auto text = readBytes(err);
   run.err.assign(text.begin(), text.end());
   fs::remove(err);
   return run;
@@ -222,14 +222,14 @@ TEST_P(StartUpFailure, EndsWithOneFatalLineAndStatus1) {
   const FatalCase& c = GetParam();
   TempDir dir;
   const fs::path tree = dir.Path() / "tree";
-  const auto good = ReadBytes(data / "chirps_44k.mp3");
-  WriteBytes(tree / "sounds/good.mp3", good);
-  WriteBytes(tree / "sounds/garbage.mp3", std::vector<unsigned char>(4000, 0x5a));
-  WriteBytes(tree / "sounds/truncated.mp3",
+  const auto good = readBytes(data / "chirps_44k.mp3");
+  writeBytes(tree / "sounds/good.mp3", good);
+  writeBytes(tree / "sounds/garbage.mp3", std::vector<unsigned char>(4000, 0x5a));
+  writeBytes(tree / "sounds/truncated.mp3",
              std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
-  WriteBytes(tree / "sounds/empty.mp3", {});
+  writeBytes(tree / "sounds/empty.mp3", {});
 
-  const ProbeRun run = Probe(tree, c.file, c.driver);
+  const ProbeRun run = probe(tree, c.file, c.driver);
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(std::regex_match(
       run.err, std::regex(std::string(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d )") + c.line + "\n")))
@@ -250,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartUp, LoadsAGoodFileSilently) {
   TempDir dir;
-  WriteBytes(dir.Path() / "tree/sounds/good.mp3", ReadBytes(data / "chirps_44k.mp3"));
-  const ProbeRun run = Probe(dir.Path() / "tree", "sounds/good.mp3");
+  writeBytes(dir.Path() / "tree/sounds/good.mp3", readBytes(data / "chirps_44k.mp3"));
+  const ProbeRun run = probe(dir.Path() / "tree", "sounds/good.mp3");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
 }

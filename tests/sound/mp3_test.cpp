@@ -17,15 +17,15 @@
 namespace kolvex {
 namespace {
 
-using test::Channel;
+using test::channelOf;
 
-std::vector<unsigned char> Fixture(const std::string& name) {
+std::vector<unsigned char> fixture(const std::string& name) {
   std::ifstream in(std::string(KOLVEX_SOUND_DATA) + "/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::unique_ptr<Mp3Source> Open(const std::vector<unsigned char>& bytes) {
+std::unique_ptr<Mp3Source> open(const std::vector<unsigned char>& bytes) {
   std::string error;
   auto source = Mp3Source::Open(bytes, 44100, error);
   EXPECT_NE(source, nullptr) << error;
@@ -48,20 +48,20 @@ class Mp3Length : public testing::TestWithParam<LengthCase> {};
 // The encoder pads both ends; gapless decoding gives back exactly what went in.
 TEST_P(Mp3Length, IsExactlyTheSourceLengthAt44100) {
   const LengthCase& c = GetParam();
-  const auto bytes = Fixture(c.file);
-  auto source = Open(bytes);
+  const auto bytes = fixture(c.file);
+  auto source = open(bytes);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->FileRate(), c.fileRate);
   EXPECT_EQ(source->FileChannels(), c.fileChannels);
   EXPECT_EQ(source->SampleRate(), 44100);
   EXPECT_EQ(source->Frames(), c.frames);
   // Blocks of odd sizes, so that the end falls inside one.
-  EXPECT_EQ(test::ReadAll(*source, 777).size(), size_t(c.frames) * 2);
+  EXPECT_EQ(test::readAll(*source, 777).size(), size_t(c.frames) * 2);
   EXPECT_EQ(source->Error(), "");
 }
 
 // "chirps_44k.mp3" as "chirps_44k_mp3", for test names.
-std::string NameOf(std::string file) {
+std::string nameOf(std::string file) {
   std::replace_if(
       file.begin(), file.end(), [](char c) { return !std::isalnum(c); }, '_');
   return file;
@@ -72,38 +72,38 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Length,
                                          LengthCase{"chirps_44k_id3v24.mp3", 44100, 2, 12345},
                                          LengthCase{"sine1k_48k.mp3", 48000, 2, 22050},
                                          LengthCase{"mono500_32k.mp3", 32000, 1, 11025}),
-                         [](const auto& info) { return NameOf(info.param.file); });
+                         [](const auto& info) { return nameOf(info.param.file); });
 
 TEST(Mp3Source, DecodesEachChannelInPlaceWithNoDelay) {
-  const auto bytes = Fixture("chirps_44k.mp3");
-  auto source = Open(bytes);
+  const auto bytes = fixture("chirps_44k.mp3");
+  auto source = open(bytes);
   ASSERT_NE(source, nullptr);
-  const auto stereo = test::ReadAll(*source);
+  const auto stereo = test::readAll(*source);
   // Sweeps look alike nowhere else, so a shift of even a sample or two, or a swap of the
   // channels, costs most of the match.
-  EXPECT_GT(test::SnrDb(test::Chirp(12345, 44100, 200, 2000, 0.5), Channel(stereo, 0)), 20);
-  EXPECT_GT(test::SnrDb(test::Chirp(12345, 44100, 3000, 600, 0.4), Channel(stereo, 1)), 20);
+  EXPECT_GT(test::snrDb(test::chirp(12345, 44100, 200, 2000, 0.5), channelOf(stereo, 0)), 20);
+  EXPECT_GT(test::snrDb(test::chirp(12345, 44100, 3000, 600, 0.4), channelOf(stereo, 1)), 20);
 }
 
 TEST(Mp3Source, SkipsAnId3v24TagAtTheStart) {
-  const auto plain = Fixture("chirps_44k.mp3");
-  const auto tagged = Fixture("chirps_44k_id3v24.mp3");
+  const auto plain = fixture("chirps_44k.mp3");
+  const auto tagged = fixture("chirps_44k_id3v24.mp3");
   ASSERT_EQ(std::string(tagged.begin(), tagged.begin() + 4), std::string("ID3\x04"));
-  auto a = Open(plain), b = Open(tagged);
+  auto a = open(plain), b = open(tagged);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(test::ReadAll(*a), test::ReadAll(*b));
+  EXPECT_EQ(test::readAll(*a), test::readAll(*b));
 }
 
 TEST(Mp3Source, Resamples48kHzCleanly) {
-  const auto bytes = Fixture("sine1k_48k.mp3");
-  auto source = Open(bytes);
+  const auto bytes = fixture("sine1k_48k.mp3");
+  auto source = open(bytes);
   ASSERT_NE(source, nullptr);
-  const auto stereo = test::ReadAll(*source);
+  const auto stereo = test::readAll(*source);
   for (int channel = 0; channel < 2; ++channel) {
     // 16384 frames from the middle, clear of the ends.
-    std::vector<double> x = Channel(stereo, channel);
+    std::vector<double> x = channelOf(stereo, channel);
     x.erase(x.begin(), x.begin() + 2048);
-    const test::ToneSpectrum s = test::MeasureTone(x, 44100, 1000);
+    const test::ToneSpectrum s = test::measureTone(x, 44100, 1000);
     EXPECT_NEAR(s.peakHz, 1000, 3);
     EXPECT_LT(s.restDb, -60) << "everything but the tone, channel " << channel;
     RecordProperty("rest_db_" + std::to_string(channel), std::to_string(s.restDb));
@@ -114,13 +114,13 @@ TEST(Mp3Source, Resamples48kHzCleanly) {
 }
 
 TEST(Mp3Source, PlaysAMonoFileOnBothChannelsAtItsPitch) {
-  const auto bytes = Fixture("mono500_32k.mp3");
-  auto source = Open(bytes);
+  const auto bytes = fixture("mono500_32k.mp3");
+  auto source = open(bytes);
   ASSERT_NE(source, nullptr);
-  const auto stereo = test::ReadAll(*source);
+  const auto stereo = test::readAll(*source);
   ASSERT_EQ(stereo.size(), 11025u * 2);
   for (size_t i = 0; i < stereo.size(); i += 2) ASSERT_EQ(stereo[i], stereo[i + 1]) << i / 2;
-  const test::ToneSpectrum s = test::MeasureTone(Channel(stereo, 0), 44100, 500);
+  const test::ToneSpectrum s = test::measureTone(channelOf(stereo, 0), 44100, 500);
   EXPECT_NEAR(s.peakHz, 500, 6);
   EXPECT_LT(s.restDb, -40);
 }
@@ -130,18 +130,18 @@ class Mp3Restart : public testing::TestWithParam<const char*> {};
 // Restarting part-way gives the very samples of a first run, with the resampler's
 // history cleared as well.
 TEST_P(Mp3Restart, RepeatsTheFirstRunExactly) {
-  const auto bytes = Fixture(GetParam());
-  auto fresh = Open(bytes), reused = Open(bytes);
+  const auto bytes = fixture(GetParam());
+  auto fresh = open(bytes), reused = open(bytes);
   ASSERT_TRUE(fresh && reused);
   std::vector<int16_t> part(2 * 5000);
   reused->Read(part);
   ASSERT_TRUE(reused->Restart());
-  EXPECT_EQ(test::ReadAll(*reused, 1234), test::ReadAll(*fresh, 4096));
+  EXPECT_EQ(test::readAll(*reused, 1234), test::readAll(*fresh, 4096));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Restart,
                          testing::Values("chirps_44k.mp3", "sine1k_48k.mp3", "mono500_32k.mp3"),
-                         [](const auto& info) { return NameOf(info.param); });
+                         [](const auto& info) { return nameOf(info.param); });
 
 struct BadCase {
   const char* name;
@@ -152,7 +152,7 @@ void PrintTo(const BadCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::vector<unsigned char> Garbage() {
+std::vector<unsigned char> garbage() {
   std::vector<unsigned char> bytes(20000);
   uint32_t state = 12345;
   for (auto& b : bytes)
@@ -160,8 +160,8 @@ std::vector<unsigned char> Garbage() {
   return bytes;
 }
 
-std::vector<unsigned char> Prefix(const std::string& file, double share) {
-  auto bytes = Fixture(file);
+std::vector<unsigned char> prefix(const std::string& file, double share) {
+  auto bytes = fixture(file);
   bytes.resize(size_t(bytes.size() * share));
   return bytes;
 }
@@ -179,11 +179,11 @@ TEST_P(Mp3Refused, FailsToOpenWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Files, Mp3Refused,
     testing::Values(
-        BadCase{"Empty", [] { return std::vector<unsigned char>(); }}, BadCase{"Garbage", Garbage},
+        BadCase{"Empty", [] { return std::vector<unsigned char>(); }}, BadCase{"Garbage", garbage},
         BadCase{"Text", [] { return std::vector<unsigned char>(3000, 'x'); }},
-        BadCase{"TruncatedAudio", [] { return Prefix("chirps_44k.mp3", 0.6); }},
-        BadCase{"TruncatedInTheLastFrame", [] { return Prefix("sine1k_48k.mp3", 0.99); }},
-        BadCase{"TruncatedInsideTheTag", [] { return Prefix("chirps_44k_id3v24.mp3", 0.05); }}),
+        BadCase{"TruncatedAudio", [] { return prefix("chirps_44k.mp3", 0.6); }},
+        BadCase{"TruncatedInTheLastFrame", [] { return prefix("sine1k_48k.mp3", 0.99); }},
+        BadCase{"TruncatedInsideTheTag", [] { return prefix("chirps_44k_id3v24.mp3", 0.05); }}),
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr StreamPlayer::Sizes smallSizes{.headFrames = 100, .aheadFrames = 64, .
 constexpr uint64_t streamFrames = 1000;
 
 // A player whose head is decoded, as the decoder thread does first.
-std::unique_ptr<StreamPlayer> MakePlayer(std::unique_ptr<SampleSource> source,
+std::unique_ptr<StreamPlayer> makePlayer(std::unique_ptr<SampleSource> source,
                                          StreamPlayer::Sizes sizes = smallSizes) {
   auto player = StreamPlayer::Create(std::move(source), sizes);
   player->Refill();
@@ -33,15 +33,15 @@ std::unique_ptr<StreamPlayer> MakePlayer(std::unique_ptr<SampleSource> source,
 }
 
 // Stream values 1, 2, 3, ... for frames 0, 1, 2, ...; 0 for silence.
-std::vector<int> Values(uint64_t from, uint64_t count) {
+std::vector<int> values(uint64_t from, uint64_t count) {
   std::vector<int> out;
   for (uint64_t i = 0; i < count; ++i) out.push_back(RampSource::Value(from + i));
   return out;
 }
-std::vector<int> Silence(size_t count) {
+std::vector<int> silence(size_t count) {
   return std::vector<int>(count, 0);
 }
-std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -54,7 +54,7 @@ struct Rig {
   explicit Rig(uint64_t frames = streamFrames, StreamPlayer::Sizes sizes = smallSizes)
       : Rig(std::make_unique<RampSource>(frames), sizes) {}
   explicit Rig(std::unique_ptr<SampleSource> source, StreamPlayer::Sizes sizes = smallSizes)
-      : player(MakePlayer(std::move(source), sizes)) {
+      : player(makePlayer(std::move(source), sizes)) {
     mixer.Add(*player);
   }
   void Decode() {
@@ -78,7 +78,7 @@ struct Rig {
     std::vector<int> all;
     while (all.size() < frames) {
       Decode();
-      all = Join(all, Pull(std::min<size_t>(13, frames - all.size())));
+      all = join(all, Pull(std::min<size_t>(13, frames - all.size())));
     }
     return all;
   }
@@ -87,10 +87,10 @@ struct Rig {
 TEST(StreamPlayer, NewPlayerIsPausedAtTheStart) {
   Rig rig;
   EXPECT_FALSE(rig.player->IsPlaying());
-  EXPECT_EQ(rig.Pull(50), Silence(50));
+  EXPECT_EQ(rig.Pull(50), silence(50));
   rig.player->Play();
   EXPECT_TRUE(rig.player->IsPlaying());
-  EXPECT_EQ(rig.Pull(5), Values(0, 5));
+  EXPECT_EQ(rig.Pull(5), values(0, 5));
 }
 
 TEST(StreamPlayer, PlaysEveryFrameOnceThroughHeadAndWrapsThenStopsAtTheEnd) {
@@ -98,13 +98,13 @@ TEST(StreamPlayer, PlaysEveryFrameOnceThroughHeadAndWrapsThenStopsAtTheEnd) {
     SCOPED_TRACE(tellsLength ? "length known" : "end found by the decoder");
     Rig rig(std::make_unique<RampSource>(streamFrames, tellsLength));
     rig.player->Play();
-    EXPECT_EQ(rig.PullDecoded(streamFrames + 30), Join(Values(0, streamFrames), Silence(30)));
+    EXPECT_EQ(rig.PullDecoded(streamFrames + 30), join(values(0, streamFrames), silence(30)));
     EXPECT_EQ(rig.player->LateFrames(), 0u);
     EXPECT_FALSE(rig.player->IsPlaying());
     // It never loops, and play at the end does not bring it back.
     rig.player->Play();
     EXPECT_FALSE(rig.player->IsPlaying());
-    EXPECT_EQ(rig.PullDecoded(200), Silence(200));
+    EXPECT_EQ(rig.PullDecoded(200), silence(200));
   }
 }
 
@@ -113,7 +113,7 @@ TEST(StreamPlayer, StopsOnTheLastFrameOfABlock) {
   rig.player->Play();
   rig.Pull(100);
   rig.Decode();
-  EXPECT_EQ(rig.Pull(64), Values(100, 64));
+  EXPECT_EQ(rig.Pull(64), values(100, 64));
   EXPECT_FALSE(rig.player->IsPlaying());
 }
 
@@ -123,9 +123,9 @@ TEST(StreamPlayer, PauseAndPlayKeepThePosition) {
   rig.PullDecoded(150);  // past the head
   rig.player->Pause();
   EXPECT_FALSE(rig.player->IsPlaying());
-  EXPECT_EQ(rig.PullDecoded(300), Silence(300));
+  EXPECT_EQ(rig.PullDecoded(300), silence(300));
   rig.player->Play();
-  EXPECT_EQ(rig.PullDecoded(400), Values(150, 400));
+  EXPECT_EQ(rig.PullDecoded(400), values(150, 400));
 }
 
 TEST(StreamPlayer, WaitsForItsHeadToBeDecoded) {
@@ -150,7 +150,7 @@ TEST(StreamPlayer, ADecodingErrorIsKeptAndEndsTheDecoding) {
   EXPECT_TRUE(rig.player->Failed());
   EXPECT_EQ(rig.player->Error(), "bad frame");
   // What was decoded before the error still plays; then the player waits.
-  EXPECT_EQ(std::vector<int>(heard.begin(), heard.begin() + 130), Values(0, 130));
+  EXPECT_EQ(std::vector<int>(heard.begin(), heard.begin() + 130), values(0, 130));
   EXPECT_FALSE(rig.player->Refill());
 }
 
@@ -161,10 +161,10 @@ TEST(StreamPlayer, WaitsForFramesTheDecoderHasNotMadeYet) {
   rig.Decode();
   rig.Pull(64);
   // Nothing decoded ahead: silence, and no frame is lost.
-  EXPECT_EQ(rig.Pull(20), Silence(20));
+  EXPECT_EQ(rig.Pull(20), silence(20));
   EXPECT_EQ(rig.player->LateFrames(), 20u);
   EXPECT_TRUE(rig.player->IsPlaying());
-  EXPECT_EQ(rig.PullDecoded(50), Values(164, 50));
+  EXPECT_EQ(rig.PullDecoded(50), values(164, 50));
 }
 
 // Rewind from each state: where the player was, and whether it was playing.
@@ -192,14 +192,14 @@ TEST_P(Rewinding, MovesToTheStartAndRestartsOnlyWhatWasPlaying) {
   EXPECT_EQ(rig.player->IsPlaying(), wasPlaying);
   if (wasPlaying) {
     // At once: the next block starts the stream again, before the decoder runs.
-    EXPECT_EQ(rig.Pull(40), Values(0, 40));
+    EXPECT_EQ(rig.Pull(40), values(0, 40));
   } else {
-    EXPECT_EQ(rig.Pull(40), Silence(40));
+    EXPECT_EQ(rig.Pull(40), silence(40));
     rig.player->Play();
-    EXPECT_EQ(rig.Pull(40), Values(0, 40));
+    EXPECT_EQ(rig.Pull(40), values(0, 40));
   }
   // And on past the head into freshly decoded frames, to the end.
-  EXPECT_EQ(rig.PullDecoded(streamFrames - 40), Values(40, streamFrames - 40));
+  EXPECT_EQ(rig.PullDecoded(streamFrames - 40), values(40, streamFrames - 40));
   EXPECT_FALSE(rig.player->IsPlaying());
 }
 
@@ -228,7 +228,7 @@ TEST(StreamPlayer, AChunkInFlightDuringARewindIsDropped) {
   rig.player->Rewind();
   stuck.Release();
   decoder.join();
-  EXPECT_EQ(rig.PullDecoded(streamFrames), Values(0, streamFrames));
+  EXPECT_EQ(rig.PullDecoded(streamFrames), values(0, streamFrames));
 }
 
 TEST(StreamPlayer, TwoQuickRestartsOfAShortSoundBothStartFromTheStart) {
@@ -236,13 +236,13 @@ TEST(StreamPlayer, TwoQuickRestartsOfAShortSoundBothStartFromTheStart) {
   Rig rig(80);
   rig.player->Rewind();
   rig.player->Play();
-  EXPECT_EQ(rig.Pull(30), Values(0, 30));
+  EXPECT_EQ(rig.Pull(30), values(0, 30));
   rig.player->Rewind();
   rig.player->Play();
-  EXPECT_EQ(rig.Pull(5), Values(0, 5));
+  EXPECT_EQ(rig.Pull(5), values(0, 5));
   rig.player->Rewind();
   rig.player->Play();
-  EXPECT_EQ(rig.Pull(90), Join(Values(0, 80), Silence(10)));
+  EXPECT_EQ(rig.Pull(90), join(values(0, 80), silence(10)));
   EXPECT_FALSE(rig.player->IsPlaying());
 }
 
@@ -259,9 +259,9 @@ class MixerSum : public testing::TestWithParam<SumCase> {};
 
 TEST_P(MixerSum, AddsThePlayingPlayersAndClampsTo16Bits) {
   const SumCase& c = GetParam();
-  auto first = MakePlayer(std::make_unique<test::ConstantSource>(c.a, 50));
-  auto second = MakePlayer(std::make_unique<test::ConstantSource>(c.b, 50));
-  auto paused = MakePlayer(std::make_unique<test::ConstantSource>(9999, 50));
+  auto first = makePlayer(std::make_unique<test::ConstantSource>(c.a, 50));
+  auto second = makePlayer(std::make_unique<test::ConstantSource>(c.b, 50));
+  auto paused = makePlayer(std::make_unique<test::ConstantSource>(9999, 50));
   Mixer mixer;
   mixer.Add(*first);
   mixer.Add(*second);
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Sums, MixerSum,
 TEST(Mixer, FillsBuffersLargerThanItsBlock) {
   Rig rig(5000, {.headFrames = 5000, .aheadFrames = 64, .chunkFrames = 16});
   rig.player->Play();
-  EXPECT_EQ(rig.Pull(1500), Values(0, 1500));
+  EXPECT_EQ(rig.Pull(1500), values(0, 1500));
 }
 
 // The decoder thread for real, with the "audio thread" pulling as fast as it can and the
@@ -308,8 +308,8 @@ TEST(Feeder, KeepsPlayersFedWhileTheGameRewinds) {
     const std::vector<int> got = rig.Pull(256);
     size_t n = 0;
     while (n < got.size() && got[n] != 0) ++n;
-    ASSERT_EQ(std::vector<int>(got.begin(), got.begin() + n), Values(next, n)) << "block " << block;
-    ASSERT_EQ(std::vector<int>(got.begin() + n, got.end()), Silence(got.size() - n));
+    ASSERT_EQ(std::vector<int>(got.begin(), got.begin() + n), values(next, n)) << "block " << block;
+    ASSERT_EQ(std::vector<int>(got.begin() + n, got.end()), silence(got.size() - n));
     next += n;
     played += n;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -336,8 +336,8 @@ TEST(Feeder, GameThreadCallsNeverWaitForDecoding) {
     player.Pause();
     player.Rewind();
     player.Play();
-    heard = Join(heard, rig.Pull(10));
-    return heard == Join(Join(Values(0, 100), Silence(50)), Values(0, 10)) && player.IsPlaying();
+    heard = join(heard, rig.Pull(10));
+    return heard == join(join(values(0, 100), silence(50)), values(0, 10)) && player.IsPlaying();
   });
   const bool returned = calls.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   stuck.Release();

@@ -10,7 +10,7 @@ namespace {
 constexpr Rgb background{50, 50, 50};
 constexpr Rgb white{255, 255, 255};
 
-int WhiteIn(const Image& img, int x0, int y0, int x1, int y1) {
+int whiteIn(const Image& img, int x0, int y0, int x1, int y1) {
   int n = 0;
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) n += img.At(x, y) == white;
@@ -20,7 +20,7 @@ int WhiteIn(const Image& img, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-const char* Name(Screen screen) {
+const char* name(Screen screen) {
   switch (screen) {
     case Screen::Title:
       return "title";
@@ -33,20 +33,20 @@ const char* Name(Screen screen) {
   }
 }
 
-Screen Recognize(const Image& img) {
+Screen recognize(const Image& img) {
   if (img.width != 200 || img.height != 400) return Screen::Other;
   // The skyline's bottom row "####.###": blocks of 10 pixels, so no pattern of 20-pixel
   // board cells can paint 35 and 55 white with 45 between them dark.
   if (img.At(35, 395) == white && img.At(45, 395) == background && img.At(55, 395) == white) {
     return Screen::GameOver;
   }
-  const int preview = WhiteIn(img, 150, 10, 189, 49);
+  const int preview = whiteIn(img, 150, 10, 189, 49);
   if (preview >= 200) return Screen::Playing;
   if (preview == 0 && img.At(100, 25) == white) return Screen::Title;
   return Screen::Other;
 }
 
-int FallingPieceRow(const Image& img) {
+int fallingPieceRow(const Image& img) {
   if (img.width != 200 || img.height != 400) return -1;
   int cells = 0, top = -1;
   for (int r = 0; r < 20; ++r) {
@@ -67,7 +67,7 @@ int FallingPieceRow(const Image& img) {
   return cells == 4 ? top : -1;
 }
 
-pid_t WindowProcess(Display* x, Window window) {
+pid_t windowProcess(Display* x, Window window) {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -84,7 +84,7 @@ pid_t WindowProcess(Display* x, Window window) {
   return pid;
 }
 
-std::string WithoutDiskDriverNotice(const std::string& errorOutput) {
+std::string withoutDiskDriverNotice(const std::string& errorOutput) {
   std::istringstream lines(errorOutput);
   std::string rest;
   for (std::string line; std::getline(lines, line);) {

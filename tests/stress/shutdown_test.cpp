@@ -85,12 +85,12 @@ class DiskAudio {
   std::string dir_;
 };
 
-bool Await(const Game& game, Screen screen, Duration limit) {
-  return game.WaitFor([&](const Image& img) { return Recognize(img) == screen; }, limit).second;
+bool await(const Game& game, Screen screen, Duration limit) {
+  return game.WaitFor([&](const Image& img) { return recognize(img) == screen; }, limit).second;
 }
 
 // One run: start the game, bring it to the screen, wait, ask it to close.
-Ending CloseAt(const XServer& server, const Closing& run) {
+Ending closeAt(const XServer& server, const Closing& run) {
   Ending out;
   const DiskAudio audio;
   Game game(server, KOLVEX_EXECUTABLE, audio.Environment());
@@ -98,14 +98,14 @@ Ending CloseAt(const XServer& server, const Closing& run) {
     out.problem = "no window; standard error: " + game.ErrorOutput();
     return out;
   }
-  if (!Await(game, Screen::Title, 5s)) {
+  if (!await(game, Screen::Title, 5s)) {
     out.problem = "no title screen";
     return out;
   }
   bool downHeld = false;
   if (run.screen != Screen::Title) {
     game.Press("Return");
-    if (!Await(game, Screen::Playing, 5s)) {
+    if (!await(game, Screen::Playing, 5s)) {
       out.problem = "no playing screen";
       return out;
     }
@@ -114,12 +114,12 @@ Ending CloseAt(const XServer& server, const Closing& run) {
     game.KeyDown("Down");
     downHeld = true;
   }
-  if (run.screen == Screen::GameOver && !Await(game, Screen::GameOver, 30s)) {
+  if (run.screen == Screen::GameOver && !await(game, Screen::GameOver, 30s)) {
     out.problem = "no game-over screen";
   } else {
     std::this_thread::sleep_for(run.wait);
     out.mixed = audio.Bytes();
-    if (!Await(game, run.screen, 0ms)) {
+    if (!await(game, run.screen, 0ms)) {
       out.problem = "left the screen before the close";
     } else {
       game.AskToClose();
@@ -136,7 +136,7 @@ Ending CloseAt(const XServer& server, const Closing& run) {
 
 TEST(ShutdownStress, EveryRunEndsAtOnceWithStatus0AndNothingOnStandardError) {
   for (const char* tool : {"Xvfb", "xdotool"}) {
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   std::mt19937 random(seed);
   std::vector<Closing> plan;
@@ -154,7 +154,7 @@ TEST(ShutdownStress, EveryRunEndsAtOnceWithStatus0AndNothingOnStandardError) {
     workers.emplace_back([&] {
       try {
         const XServer server(640, 480);
-        for (std::size_t i; (i = next++) < plan.size();) outcomes[i] = CloseAt(server, plan[i]);
+        for (std::size_t i; (i = next++) < plan.size();) outcomes[i] = closeAt(server, plan[i]);
       } catch (const std::exception& e) {
         for (std::size_t i; (i = next++) < plan.size();) outcomes[i].problem = e.what();
       }
@@ -165,8 +165,8 @@ TEST(ShutdownStress, EveryRunEndsAtOnceWithStatus0AndNothingOnStandardError) {
   std::array<Duration, 3> slowest{};
   for (const Closing& run : plan) {
     const Ending& o = outcomes[static_cast<std::size_t>(run.index)];
-    SCOPED_TRACE(Cat("seed ", seed, ", run ", run.index, ": closed ", run.wait.count(),
-                     " ms after the ", Name(run.screen), " screen showed"));
+    SCOPED_TRACE(cat("seed ", seed, ", run ", run.index, ": closed ", run.wait.count(),
+                     " ms after the ", name(run.screen), " screen showed"));
     if (!o.problem.empty()) {
       ADD_FAILURE() << o.problem;
       continue;
@@ -176,13 +176,13 @@ TEST(ShutdownStress, EveryRunEndsAtOnceWithStatus0AndNothingOnStandardError) {
       continue;
     }
     EXPECT_EQ(*o.status, 0);
-    EXPECT_EQ(WithoutDiskDriverNotice(o.errorOutput), "");
+    EXPECT_EQ(withoutDiskDriverNotice(o.errorOutput), "");
     EXPECT_GT(o.mixed, 0) << "the audio thread never wrote a sample";
     Duration& s = slowest[static_cast<std::size_t>(run.index) % targets.size()];
     s = std::max(s, o.took);
   }
   for (std::size_t t = 0; t < targets.size(); ++t) {
-    std::cout << "closed on the " << Name(targets[t].screen) << " screen: the slowest exit came "
+    std::cout << "closed on the " << name(targets[t].screen) << " screen: the slowest exit came "
               << slowest[t].count() << " ms after the request\n";
   }
 }

@@ -44,7 +44,7 @@ class StallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool"}) {
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
   }
 
@@ -54,7 +54,7 @@ class StallTest : public ::testing::Test {
   Reading Read(const Game& game) const {
     const double before = Now();
     const Image shot = game.Screenshot();
-    return {(before + Now()) / 2, FallingPieceRow(shot)};
+    return {(before + Now()) / 2, fallingPieceRow(shot)};
   }
 
   // Watches for the next drop of the piece by one row; its instant is taken halfway
@@ -86,7 +86,7 @@ class StallTest : public ::testing::Test {
 };
 
 // Whether /proc shows the process stopped (state T).
-bool Stopped(pid_t pid) {
+bool isStopped(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(in, line);
@@ -99,13 +99,13 @@ TEST_F(StallTest, AStoppedSecondRunsOneTickNotABurstAndTheCadenceGoesOn) {
   Game game(server, KOLVEX_EXECUTABLE);
   const Window window = game.FindWindow();
   ASSERT_NE(window, 0u) << "no window; standard error: " << game.ErrorOutput();
-  const pid_t pid = WindowProcess(server.X(), window);
+  const pid_t pid = windowProcess(server.X(), window);
   ASSERT_GT(pid, 0) << "the window names no process";
   ASSERT_TRUE(
-      game.WaitFor([](const Image& img) { return Recognize(img) == Screen::Title; }).second);
+      game.WaitFor([](const Image& img) { return recognize(img) == Screen::Title; }).second);
   game.Press("Return");
   ASSERT_TRUE(
-      game.WaitFor([](const Image& img) { return Recognize(img) == Screen::Playing; }).second);
+      game.WaitFor([](const Image& img) { return recognize(img) == Screen::Playing; }).second);
 
   // The cadence before the stall: four drops, then the phase that fits them best.
   std::vector<Reading> drops;
@@ -128,8 +128,8 @@ TEST_F(StallTest, AStoppedSecondRunsOneTickNotABurstAndTheCadenceGoesOn) {
   SleepUntil(phase + (rowAtStop + 0.5) * rowPeriod);
   ASSERT_EQ(kill(pid, SIGSTOP), 0);
   const double stopped = Now();
-  while (!Stopped(pid) && Now() < stopped + 1) std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(Stopped(pid));
+  while (!isStopped(pid) && Now() < stopped + 1) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(isStopped(pid));
   std::this_thread::sleep_for(stall);
   ASSERT_EQ(kill(pid, SIGCONT), 0);
   const double resumed = Now();

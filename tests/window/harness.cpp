@@ -24,15 +24,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Windows can vanish under a query (the game exiting); such errors are expected here.
-int IgnoreXErrors(Display*, XErrorEvent*) {
+int ignoreXErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(Cat(what, ": ", std::strerror(errno)));
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(cat(what, ": ", std::strerror(errno)));
 }
 
-std::vector<char*> Argv(const std::vector<std::string>& args) {
+std::vector<char*> argvOf(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -40,7 +40,7 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
 }
 
 // Waits for a child up to the time limit; nullopt while it runs.
-std::optional<int> WaitChild(pid_t pid, Duration limit) {
+std::optional<int> waitChild(pid_t pid, Duration limit) {
   const auto end = Clock::now() + limit;
   for (;;) {
     int status = 0;
@@ -53,11 +53,11 @@ std::optional<int> WaitChild(pid_t pid, Duration limit) {
 }
 
 // A child of the tests dies with them, even when a crash or a time-out ends the tests.
-void DieWithParent() {
+void dieWithParent() {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
-void KillChild(pid_t pid) {
+void killChild(pid_t pid) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
@@ -70,24 +70,24 @@ void Image::Save(const std::string& path) const {
   for (const Rgb& p : pixels) out.put(char(p.r)).put(char(p.g)).put(char(p.b));
 }
 
-bool OnPath(const std::string& program) {
+bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "");
   for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (access(Cat(dir, "/", program).c_str(), X_OK) == 0) return true;
+    if (access(cat(dir, "/", program).c_str(), X_OK) == 0) return true;
   }
   return false;
 }
 
-Outcome RunAlone(const std::string& executable, const std::vector<std::string>& environment,
+Outcome runAlone(const std::string& executable, const std::vector<std::string>& environment,
                  Duration limit) {
   char path[] = "/tmp/kolvex-stderr-XXXXXX";
   const int errorFd = mkstemp(path);
-  if (errorFd < 0) Fail("mkstemp");
+  if (errorFd < 0) fail("mkstemp");
   const pid_t pid = fork();
-  if (pid < 0) Fail("fork");
+  if (pid < 0) fail("fork");
   if (pid == 0) {
-    DieWithParent();
+    dieWithParent();
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
@@ -105,8 +105,8 @@ Outcome RunAlone(const std::string& executable, const std::vector<std::string>& 
   }
   close(errorFd);
   Outcome outcome;
-  outcome.status = WaitChild(pid, limit);
-  if (!outcome.status) KillChild(pid);
+  outcome.status = waitChild(pid, limit);
+  if (!outcome.status) killChild(pid);
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -117,21 +117,21 @@ Outcome RunAlone(const std::string& executable, const std::vector<std::string>& 
 
 XServer::XServer(int width, int height) {
   int fds[2];
-  if (pipe(fds) != 0) Fail("pipe");
-  const std::string screen = Cat(width, "x", height, "x24");
+  if (pipe(fds) != 0) fail("pipe");
+  const std::string screen = cat(width, "x", height, "x24");
   const std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
                                          "-screen",   "0",          screen,
                                          "-nolisten", "tcp",        "-noreset"};
   pid_ = fork();
-  if (pid_ < 0) Fail("fork");
+  if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
-    DieWithParent();
+    dieWithParent();
     close(fds[0]);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execvp("Xvfb", Argv(args).data());
+    execvp("Xvfb", argvOf(args).data());
     _exit(127);
   }
   close(fds[1]);
@@ -147,44 +147,44 @@ XServer::XServer(int width, int height) {
   }
   close(fds[0]);
   if (number.find('\n') == std::string::npos) {
-    KillChild(pid_);
+    killChild(pid_);
     throw std::runtime_error("Xvfb did not report its display");
   }
-  name_ = Cat(":", number.substr(0, number.find('\n')));
-  XSetErrorHandler(IgnoreXErrors);
+  name_ = cat(":", number.substr(0, number.find('\n')));
+  XSetErrorHandler(ignoreXErrors);
   display_ = XOpenDisplay(name_.c_str());
   if (display_ == nullptr) {
-    KillChild(pid_);
-    throw std::runtime_error(Cat("cannot connect to Xvfb on ", name_));
+    killChild(pid_);
+    throw std::runtime_error(cat("cannot connect to Xvfb on ", name_));
   }
 }
 
 XServer::~XServer() {
   if (display_ != nullptr) XCloseDisplay(display_);
   kill(pid_, SIGTERM);
-  if (!WaitChild(pid_, 5s)) KillChild(pid_);
+  if (!waitChild(pid_, 5s)) killChild(pid_);
 }
 
 int XServer::Run(const std::vector<std::string>& argv, const std::string& input,
                  Duration limit) const {
   int fds[2];
-  if (pipe(fds) != 0) Fail("pipe");
+  if (pipe(fds) != 0) fail("pipe");
   const pid_t pid = fork();
-  if (pid < 0) Fail("fork");
+  if (pid < 0) fail("fork");
   if (pid == 0) {
-    DieWithParent();
+    dieWithParent();
     close(fds[1]);
     dup2(fds[0], 0);
     setenv("DISPLAY", name_.c_str(), 1);
-    execvp(argv[0].c_str(), Argv(argv).data());
+    execvp(argv[0].c_str(), argvOf(argv).data());
     _exit(127);
   }
   close(fds[0]);
-  if (!input.empty() && write(fds[1], input.data(), input.size()) < 0) Fail("write");
+  if (!input.empty() && write(fds[1], input.data(), input.size()) < 0) fail("write");
   close(fds[1]);
-  const std::optional<int> status = WaitChild(pid, limit);
+  const std::optional<int> status = waitChild(pid, limit);
   if (!status) {
-    KillChild(pid);
+    killChild(pid);
     return -1;
   }
   return *status;
@@ -195,12 +195,12 @@ Game::Game(const XServer& server, const std::string& executable,
     : server_(server) {
   char path[] = "/tmp/kolvex-stderr-XXXXXX";
   const int errorFd = mkstemp(path);
-  if (errorFd < 0) Fail("mkstemp");
+  if (errorFd < 0) fail("mkstemp");
   errorPath_ = path;
   pid_ = fork();
-  if (pid_ < 0) Fail("fork");
+  if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
-    DieWithParent();
+    dieWithParent();
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
@@ -216,13 +216,13 @@ Game::Game(const XServer& server, const std::string& executable,
 
 Game::~Game() {
   if (!status_) {
-    KillChild(pid_);
+    killChild(pid_);
   }
   unlink(errorPath_.c_str());
 }
 
 bool Game::Running() {
-  if (!status_) status_ = WaitChild(pid_, 0ms);
+  if (!status_) status_ = waitChild(pid_, 0ms);
   return !status_;
 }
 
@@ -369,7 +369,7 @@ void Game::AskToClose() const {
 }
 
 std::optional<int> Game::WaitForExit(Duration limit) {
-  if (!status_) status_ = WaitChild(pid_, limit);
+  if (!status_) status_ = waitChild(pid_, limit);
   return status_;
 }
 

@@ -34,14 +34,14 @@ struct Image {
 
 // The parts written one after another, as a stream would.
 template <typename... Parts>
-std::string Cat(const Parts&... parts) {
+std::string cat(const Parts&... parts) {
   std::ostringstream text;
   ((text << parts), ...);
   return text.str();
 }
 
 // Whether a program can be found on PATH.
-bool OnPath(const std::string& program);
+bool onPath(const std::string& program);
 
 // Runs a program with environment changes ("NAME=value" sets, "NAME" unsets) and no X
 // server of ours; gives its exit status (nullopt if it ran past the limit and was
@@ -50,7 +50,7 @@ struct Outcome {
   std::optional<int> status;
   std::string errorOutput;
 };
-Outcome RunAlone(const std::string& executable, const std::vector<std::string>& environment,
+Outcome runAlone(const std::string& executable, const std::vector<std::string>& environment,
                  Duration limit = 10s);
 
 // An Xvfb of its own, on a display number the server chose (-displayfd), with a

@@ -28,7 +28,7 @@ constexpr Rgb background{50, 50, 50};
 constexpr Rgb white{255, 255, 255};
 constexpr int screenW = 1280, screenH = 1024;
 
-bool Colored(Rgb p) {
+bool colored(Rgb p) {
   return p != background && p != white;
 }
 
@@ -39,17 +39,17 @@ struct Box {
 };
 
 // What a line of n characters of the 7 x 13 font at pen x, baseline y can cover.
-Box TextBox(int n, int x, int y) {
+Box textBox(int n, int x, int y) {
   return {x, y - 11, x + 7 * n - 1, y + 1};
 }
-Box TextBox(std::string_view text, int x, int y) {
-  return TextBox(static_cast<int>(text.size()), x, y);
+Box textBox(std::string_view text, int x, int y) {
+  return textBox(static_cast<int>(text.size()), x, y);
 }
-Box Square(int x, int y) {
+Box square(int x, int y) {
   return {x, y, x + 9, y + 9};
 }
 
-int CountIn(const Image& img, const Box& b, bool (*pick)(Rgb)) {
+int countIn(const Image& img, const Box& b, bool (*pick)(Rgb)) {
   int n = 0;
   for (int y = std::max(b.y0, 0); y <= std::min(b.y1, img.height - 1); ++y) {
     for (int x = std::max(b.x0, 0); x <= std::min(b.x1, img.width - 1); ++x)
@@ -57,7 +57,7 @@ int CountIn(const Image& img, const Box& b, bool (*pick)(Rgb)) {
   }
   return n;
 }
-bool IsWhite(Rgb p) {
+bool isWhite(Rgb p) {
   return p == white;
 }
 
@@ -77,23 +77,23 @@ class Problems {
   std::ostringstream text_;
 };
 
-std::string Describe(Rgb p) {
-  return Cat("(", int(p.r), ",", int(p.g), ",", int(p.b), ")");
+std::string describe(Rgb p) {
+  return cat("(", int(p.r), ",", int(p.g), ",", int(p.b), ")");
 }
 
 const std::array<Box, 7> titleText = {
-    TextBox("ZU KOLVEX", 69, 60),
-    TextBox("Press [Enter] to Start", 24, 100),
-    TextBox("Move Left:  [<]", 49, 240),
-    TextBox("Move Right: [>]", 49, 260),
-    TextBox("Speed: [Down Arrow]", 35, 280),
-    TextBox("Rotate: [Space Bar]", 35, 300),
-    TextBox(13, 55, 380),  // the author credit
+    textBox("ZU KOLVEX", 69, 60),
+    textBox("Press [Enter] to Start", 24, 100),
+    textBox("Move Left:  [<]", 49, 240),
+    textBox("Move Right: [>]", 49, 260),
+    textBox("Speed: [Down Arrow]", 35, 280),
+    textBox("Rotate: [Space Bar]", 35, 300),
+    textBox(13, 55, 380),  // the author credit
 };
-const std::array<Box, 4> titlePicture = {Square(95, 20), Square(85, 30), Square(95, 30),
-                                         Square(105, 30)};
+const std::array<Box, 4> titlePicture = {square(95, 20), square(85, 30), square(95, 30),
+                                         square(105, 30)};
 
-std::string CheckTitle(const Image& img) {
+std::string checkTitle(const Image& img) {
   Problems p;
   if (img.width != 200 || img.height != 400) return "not 200 x 400";
   for (int y = 0; y < img.height; ++y) {
@@ -103,17 +103,17 @@ std::string CheckTitle(const Image& img) {
                                        [&](const Box& b) { return b.Contains(x, y); });
       const bool text = std::any_of(titleText.begin(), titleText.end(),
                                     [&](const Box& b) { return b.Contains(x, y); });
-      if (picture && c != white) p.Add("T picture pixel ", x, ",", y, " is ", Describe(c));
+      if (picture && c != white) p.Add("T picture pixel ", x, ",", y, " is ", describe(c));
       if (!picture && text && c != white && c != background) {
-        p.Add("text pixel ", x, ",", y, " is ", Describe(c));
+        p.Add("text pixel ", x, ",", y, " is ", describe(c));
       }
       if (!picture && !text && c != background) {
-        p.Add("pixel ", x, ",", y, " outside the picture and texts is ", Describe(c));
+        p.Add("pixel ", x, ",", y, " outside the picture and texts is ", describe(c));
       }
     }
   }
   for (const Box& b : titleText) {
-    if (CountIn(img, b, IsWhite) == 0) p.Add("no text at ", b.x0, ",", b.y1 - 1);
+    if (countIn(img, b, isWhite) == 0) p.Add("no text at ", b.x0, ",", b.y1 - 1);
   }
   return p.Text();
 }
@@ -121,11 +121,11 @@ std::string CheckTitle(const Image& img) {
 // Board cells (column, row) mostly covered by a colour other than white and background:
 // the falling piece.
 using Cells = std::set<std::pair<int, int>>;
-Cells FallingCells(const Image& img) {
+Cells fallingCells(const Image& img) {
   Cells cells;
   for (int r = 0; r < 20; ++r) {
     for (int c = 0; c < 10; ++c) {
-      if (CountIn(img, {20 * c, 20 * r, 20 * c + 19, 20 * r + 19}, Colored) >= 300) {
+      if (countIn(img, {20 * c, 20 * r, 20 * c + 19, 20 * r + 19}, colored) >= 300) {
         cells.insert({c, r});
       }
     }
@@ -134,43 +134,43 @@ Cells FallingCells(const Image& img) {
 }
 
 // The shape of a set of cells, moved to the top left corner.
-Cells Shape(const Cells& cells) {
+Cells shape(const Cells& cells) {
   int minC = 99, minR = 99;
   for (auto [c, r] : cells) minC = std::min(minC, c), minR = std::min(minR, r);
   Cells shape;
   for (auto [c, r] : cells) shape.insert({c - minC, r - minR});
   return shape;
 }
-int LeftColumn(const Cells& cells) {
+int leftColumn(const Cells& cells) {
   int minC = 99;
   for (auto [c, r] : cells) minC = std::min(minC, c);
   return minC;
 }
-int TopRow(const Cells& cells) {
+int topRow(const Cells& cells) {
   int minR = -1;
   for (auto [c, r] : cells) minR = minR < 0 ? r : std::min(minR, r);
   return minR;
 }
-bool IsSquarePiece(const Cells& cells) {
-  return Shape(cells) == Cells{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+bool isSquarePiece(const Cells& cells) {
+  return shape(cells) == Cells{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 }
 
-const Box scoreLine = TextBox("Score: 0", 10, 30);
+const Box scoreLine = textBox("Score: 0", 10, 30);
 const Box preview{150, 10, 189, 49};
 
 // A playing screen on an empty board: a whole falling piece, the score line, the preview,
 // and nothing else.
-std::string CheckFreshPlay(const Image& img) {
+std::string checkFreshPlay(const Image& img) {
   Problems p;
   if (img.width != 200 || img.height != 400) return "not 200 x 400";
-  const Cells cells = FallingCells(img);
+  const Cells cells = fallingCells(img);
   if (cells.size() != 4) p.Add(cells.size(), " cells of the falling piece, not 4");
-  if (CountIn(img, scoreLine, IsWhite) == 0) p.Add("no score line");
-  if (CountIn(img, preview, IsWhite) < 200) p.Add("no preview piece");
+  if (countIn(img, scoreLine, isWhite) == 0) p.Add("no score line");
+  if (countIn(img, preview, isWhite) < 200) p.Add("no preview piece");
   for (int y = 0; y < img.height; ++y) {
     for (int x = 0; x < img.width; ++x) {
       const Rgb c = img.At(x, y);
-      if (Colored(c) && !cells.contains({x / 20, y / 20})) {
+      if (colored(c) && !cells.contains({x / 20, y / 20})) {
         p.Add("coloured pixel ", x, ",", y, " outside the falling piece");
       }
       if (c == white && !scoreLine.Contains(x, y) && !preview.Contains(x, y)) {
@@ -188,16 +188,16 @@ constexpr std::array<std::string_view, 10> skyline = {
     "####.###.#.##.######", "####.###############",
 };
 
-std::string CheckGameOver(const Image& img) {
+std::string checkGameOver(const Image& img) {
   Problems p;
   if (img.width != 200 || img.height != 400) return "not 200 x 400";
-  const Box gameOver = TextBox("Game Over!", 66, 130);
-  const Box restart = TextBox("Press [R] to Restart", 30, 150);
-  const Box score = TextBox(13, 60, 30);  // "Score: " and up to six digits, from x 60
-  const Box message = TextBox(28, 3, 260), address = TextBox(17, 41, 275);
-  if (CountIn(img, gameOver, IsWhite) == 0) p.Add("no \"Game Over!\"");
-  if (CountIn(img, restart, IsWhite) == 0) p.Add("no restart prompt");
-  if (CountIn(img, score, IsWhite) == 0) p.Add("no score line");
+  const Box gameOver = textBox("Game Over!", 66, 130);
+  const Box restart = textBox("Press [R] to Restart", 30, 150);
+  const Box score = textBox(13, 60, 30);  // "Score: " and up to six digits, from x 60
+  const Box message = textBox(28, 3, 260), address = textBox(17, 41, 275);
+  if (countIn(img, gameOver, isWhite) == 0) p.Add("no \"Game Over!\"");
+  if (countIn(img, restart, isWhite) == 0) p.Add("no restart prompt");
+  if (countIn(img, score, isWhite) == 0) p.Add("no score line");
   for (int y = 0; y < img.height; ++y) {
     for (int x = 0; x < img.width; ++x) {
       const Rgb c = img.At(x, y);
@@ -206,14 +206,14 @@ std::string CheckGameOver(const Image& img) {
             skyline[static_cast<std::size_t>((y - 300) / 10)][static_cast<std::size_t>(x / 10)] ==
             '#';
         if (c != (block ? white : background)) {
-          p.Add("skyline pixel ", x, ",", y, " is ", Describe(c));
+          p.Add("skyline pixel ", x, ",", y, " is ", describe(c));
         }
       } else if (message.Contains(x, y) || address.Contains(x, y)) {
         continue;  // the message line, in its own colour
       } else if (gameOver.Contains(x, y) || restart.Contains(x, y) || score.Contains(x, y)) {
-        if (c != white && c != background) p.Add("text pixel ", x, ",", y, " is ", Describe(c));
+        if (c != white && c != background) p.Add("text pixel ", x, ",", y, " is ", describe(c));
       } else if (c != background) {
-        p.Add("pixel ", x, ",", y, " outside the texts is ", Describe(c));
+        p.Add("pixel ", x, ",", y, " outside the texts is ", describe(c));
       }
     }
   }
@@ -221,26 +221,26 @@ std::string CheckGameOver(const Image& img) {
 }
 
 // The title screen at twice the size, every pixel a uniform 2 x 2 block.
-std::string CheckDoubledTitle(const Image& img) {
+std::string checkDoubledTitle(const Image& img) {
   if (img.width != 400 || img.height != 800) return "not 400 x 800";
   Image half{200, 400, {}};
   for (int y = 0; y < img.height; y += 2) {
     for (int x = 0; x < img.width; x += 2) {
       const Rgb c = img.At(x, y);
       if (img.At(x + 1, y) != c || img.At(x, y + 1) != c || img.At(x + 1, y + 1) != c) {
-        return Cat("block at ", x, ",", y, " is not uniform");
+        return cat("block at ", x, ",", y, " is not uniform");
       }
       half.pixels.push_back(c);
     }
   }
-  return CheckTitle(half);
+  return checkTitle(half);
 }
 
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "xrdb"}) {
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
   }
 
@@ -248,7 +248,7 @@ class WindowTest : public ::testing::Test {
   void Start(int dpi = 0, const std::vector<std::string>& environment = {}) {
     server_.emplace(screenW, screenH);
     if (dpi != 0) {
-      ASSERT_EQ(server_->Run({"xrdb", "-nocpp", "-merge"}, Cat("Xft.dpi: ", dpi, "\n")), 0);
+      ASSERT_EQ(server_->Run({"xrdb", "-nocpp", "-merge"}, cat("Xft.dpi: ", dpi, "\n")), 0);
     }
     game_.emplace(*server_, KOLVEX_EXECUTABLE, environment);
     ASSERT_NE(game_->FindWindow(), 0u) << "no window; standard error: " << game_->ErrorOutput();
@@ -259,7 +259,7 @@ class WindowTest : public ::testing::Test {
     auto [shot, ok] = game_->WaitFor([&](const Image& img) { return check(img).empty(); }, limit);
     if (!ok) {
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      const std::string path = Cat(info->name(), "-", what, ".ppm");
+      const std::string path = cat(info->name(), "-", what, ".ppm");
       shot.Save(path);
       ADD_FAILURE() << "no " << what << " screen (last screenshot in " << path << "):\n"
                     << check(shot);
@@ -268,28 +268,28 @@ class WindowTest : public ::testing::Test {
   }
 
   Image AwaitChange(const Cells& before, Duration limit = 2s) {
-    return game_->WaitFor([&](const Image& img) { return FallingCells(img) != before; }, limit)
+    return game_->WaitFor([&](const Image& img) { return fallingCells(img) != before; }, limit)
         .first;
   }
 
   // Holds Down until a piece other than the square one falls, near the top.
   Cells AwaitTurnablePiece(Cells cells) {
-    if (!IsSquarePiece(cells)) return cells;
+    if (!isSquarePiece(cells)) return cells;
     game_->KeyDown("Down");
     const auto [shot, ok] = game_->WaitFor(
         [](const Image& img) {
-          const Cells c = FallingCells(img);
-          return c.size() == 4 && !IsSquarePiece(c) && TopRow(c) <= 2;
+          const Cells c = fallingCells(img);
+          return c.size() == 4 && !isSquarePiece(c) && topRow(c) <= 2;
         },
         20s);
     game_->KeyUp("Down");
     EXPECT_TRUE(ok) << "only square pieces came";
-    return FallingCells(game_->Screenshot());
+    return fallingCells(game_->Screenshot());
   }
 
   Image PlayToGameOver() {
     game_->KeyDown("Down");
-    const Image shot = Await("game-over", CheckGameOver, 60s);
+    const Image shot = Await("game-over", checkGameOver, 60s);
     game_->KeyUp("Down");
     return shot;
   }
@@ -346,13 +346,13 @@ class SoundOutput {
 
 constexpr int audible = 300;  // about -40 dBFS
 
-int AudibleStretches(const std::vector<int>& peaks) {
+int audibleStretches(const std::vector<int>& peaks) {
   return static_cast<int>(
       std::count_if(peaks.begin(), peaks.end(), [](int p) { return p >= audible; }));
 }
 
 // The longest run of audible 10 ms stretches.
-int LongestSound(const std::vector<int>& peaks) {
+int longestSound(const std::vector<int>& peaks) {
   int longest = 0, run = 0;
   for (const int p : peaks) {
     run = p >= audible ? run + 1 : 0;
@@ -364,33 +364,33 @@ int LongestSound(const std::vector<int>& peaks) {
 TEST_F(WindowTest, ThemeOnTheTitleCollisionsInPlayMusicAtGameOver) {
   const SoundOutput sound;
   ASSERT_NO_FATAL_FAILURE(Start(0, sound.Environment()));
-  Await("title", CheckTitle);
+  Await("title", checkTitle);
   const long titleFrom = sound.Now();
   std::this_thread::sleep_for(1500ms);
   const std::vector<int> title = sound.Peaks(titleFrom);
-  EXPECT_GE(AudibleStretches(title), static_cast<int>(title.size()) * 8 / 10)
+  EXPECT_GE(audibleStretches(title), static_cast<int>(title.size()) * 8 / 10)
       << "the theme should play on the title screen";
 
   game_->Press("Return");
-  Await("playing", CheckFreshPlay);
+  Await("playing", checkFreshPlay);
   std::this_thread::sleep_for(200ms);  // what was already mixed when Enter came
   const long playFrom = sound.Now();
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(AudibleStretches(sound.Peaks(playFrom)), 0) << "the theme should stop in play";
+  EXPECT_EQ(audibleStretches(sound.Peaks(playFrom)), 0) << "the theme should stop in play";
 
   // Down brings pieces to the floor; each lock rings the short collision sound.
   game_->KeyDown("Down");
   std::this_thread::sleep_for(2500ms);
   game_->KeyUp("Down");
   const std::vector<int> locks = sound.Peaks(playFrom);
-  EXPECT_GT(AudibleStretches(locks), 0) << "no collision sound";
-  EXPECT_LE(LongestSound(locks), 25) << "the collision sound lasts about 0.14 s";
+  EXPECT_GT(audibleStretches(locks), 0) << "no collision sound";
+  EXPECT_LE(longestSound(locks), 25) << "the collision sound lasts about 0.14 s";
 
   PlayToGameOver();
   const long overFrom = sound.Now();
   std::this_thread::sleep_for(2000ms);
   const std::vector<int> over = sound.Peaks(overFrom);
-  EXPECT_GE(LongestSound(over), 100) << "the game-over music should play on";
+  EXPECT_GE(longestSound(over), 100) << "the game-over music should play on";
 
   game_->AskToClose();
   EXPECT_EQ(game_->WaitForExit(5s), 0);
@@ -416,12 +416,12 @@ std::ostream& operator<<(std::ostream& out, const Scale& s) {
 
 // At 1.5 no pixel is copied whole; the middles of the T picture's squares and a spot of
 // background are still what they are at scale 1.
-std::string CheckOneAndAHalfTitle(const Image& img) {
+std::string checkOneAndAHalfTitle(const Image& img) {
   if (img.width != 300 || img.height != 600) return "not 300 x 600";
   Problems p;
   for (const Box& b : titlePicture) {
     const Rgb c = img.At((b.x0 + 5) * 3 / 2, (b.y0 + 5) * 3 / 2);
-    if (c != white) p.Add("T square at ", b.x0, ",", b.y0, " shows ", Describe(c));
+    if (c != white) p.Add("T square at ", b.x0, ",", b.y0, " shows ", describe(c));
   }
   if (img.At(150, 250) != background) p.Add("no background at 150,250");
   return p.Text();
@@ -447,28 +447,28 @@ TEST_P(WindowScaleTest, OpensAFixedSizeWindowTitledKolvex) {
 
 INSTANTIATE_TEST_SUITE_P(
     XftDpi, WindowScaleTest,
-    ::testing::Values(Scale{"Unset", 0, 200, 400, CheckTitle},
+    ::testing::Values(Scale{"Unset", 0, 200, 400, checkTitle},
                       // Each logical pixel a uniform 2 x 2 block: no smoothing.
-                      Scale{"Dpi192", 192, 400, 800, CheckDoubledTitle},
-                      Scale{"Dpi144", 144, 300, 600, CheckOneAndAHalfTitle}),
+                      Scale{"Dpi192", 192, 400, 800, checkDoubledTitle},
+                      Scale{"Dpi144", 144, 300, 600, checkOneAndAHalfTitle}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WindowTest, ShowsTheTitleScreenUntilEnter) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  Await("title", CheckTitle);
+  Await("title", checkTitle);
   // Keypad Enter is another key: the title screen stays.
   game_->Press("KP_Enter");
   std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(CheckTitle(game_->Screenshot()), "") << "after keypad Enter";
+  EXPECT_EQ(checkTitle(game_->Screenshot()), "") << "after keypad Enter";
   CloseAndExpectCleanExit();
 }
 
 TEST_F(WindowTest, EnterStartsPlayLeftRightAndSpaceMoveAndTurnThePiece) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  Await("title", CheckTitle);
+  Await("title", checkTitle);
   game_->Press("Return");
-  const Image play = Await("playing", CheckFreshPlay);
-  Cells cells = FallingCells(play);
+  const Image play = Await("playing", checkFreshPlay);
+  Cells cells = fallingCells(play);
   for (auto [c, r] : cells) {
     EXPECT_TRUE(c >= 3 && c <= 6) << "piece cell in column " << c << ", outside 3 to 6";
   }
@@ -477,24 +477,24 @@ TEST_F(WindowTest, EnterStartsPlayLeftRightAndSpaceMoveAndTurnThePiece) {
 
   // Gravity may move it down meanwhile; the shape and the column tell the moves apart.
   game_->Press("Left");
-  Cells moved = FallingCells(AwaitChange(cells));
-  EXPECT_EQ(Shape(moved), Shape(cells)) << "Left changed the piece's shape";
-  EXPECT_EQ(LeftColumn(moved), LeftColumn(cells) - 1) << "Left did not move one column left";
+  Cells moved = fallingCells(AwaitChange(cells));
+  EXPECT_EQ(shape(moved), shape(cells)) << "Left changed the piece's shape";
+  EXPECT_EQ(leftColumn(moved), leftColumn(cells) - 1) << "Left did not move one column left";
 
   cells = moved;
   game_->Press("Right");
-  moved = FallingCells(AwaitChange(cells));
-  EXPECT_EQ(Shape(moved), Shape(cells)) << "Right changed the piece's shape";
-  EXPECT_EQ(LeftColumn(moved), LeftColumn(cells) + 1) << "Right did not move one column right";
+  moved = fallingCells(AwaitChange(cells));
+  EXPECT_EQ(shape(moved), shape(cells)) << "Right changed the piece's shape";
+  EXPECT_EQ(leftColumn(moved), leftColumn(cells) + 1) << "Right did not move one column right";
 
   cells = moved;
   game_->Press("space");
   const Image turned =
-      game_->WaitFor([&](const Image& img) { return Shape(FallingCells(img)) != Shape(cells); })
+      game_->WaitFor([&](const Image& img) { return shape(fallingCells(img)) != shape(cells); })
           .first;
-  moved = FallingCells(turned);
+  moved = fallingCells(turned);
   EXPECT_EQ(moved.size(), 4u);
-  EXPECT_NE(Shape(moved), Shape(cells)) << "Space did not turn the piece";
+  EXPECT_NE(shape(moved), shape(cells)) << "Space did not turn the piece";
   CloseAndExpectCleanExit();
 }
 
@@ -502,10 +502,10 @@ TEST_F(WindowTest, EnterStartsPlayLeftRightAndSpaceMoveAndTurnThePiece) {
 // unmapped, as when minimised.
 TEST_F(WindowTest, KeepsPlayingUnfocusedAndUnmapped) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  Await("title", CheckTitle);
+  Await("title", checkTitle);
   game_->Press("Return");
-  const int row = TopRow(FallingCells(Await("playing", CheckFreshPlay)));
-  auto topNow = [&] { return TopRow(FallingCells(game_->Screenshot())); };
+  const int row = topRow(fallingCells(Await("playing", checkFreshPlay)));
+  auto topNow = [&] { return topRow(fallingCells(game_->Screenshot())); };
 
   game_->FocusElsewhere();
   std::this_thread::sleep_for(1500ms);  // about 2.7 rows
@@ -515,7 +515,7 @@ TEST_F(WindowTest, KeepsPlayingUnfocusedAndUnmapped) {
   game_->Unmap();
   std::this_thread::sleep_for(2000ms);  // about 3.6 rows
   game_->Map();
-  ASSERT_TRUE(game_->WaitFor([](const Image& img) { return FallingCells(img).size() == 4; }).second)
+  ASSERT_TRUE(game_->WaitFor([](const Image& img) { return fallingCells(img).size() == 4; }).second)
       << "no piece after mapping the window again";
   EXPECT_GE(topNow(), unfocused + 2) << "the piece stopped falling while unmapped";
   CloseAndExpectCleanExit();
@@ -523,13 +523,13 @@ TEST_F(WindowTest, KeepsPlayingUnfocusedAndUnmapped) {
 
 TEST_F(WindowTest, HoldingDownEndsTheGameAndRStartsANewOne) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  Await("title", CheckTitle);
+  Await("title", checkTitle);
   game_->Press("Return");
-  const Image firstPlay = Await("playing", CheckFreshPlay);
+  const Image firstPlay = Await("playing", checkFreshPlay);
   PlayToGameOver();
 
   game_->Press("r");
-  const Image again = Await("new-game", CheckFreshPlay);
+  const Image again = Await("new-game", checkFreshPlay);
   // The score line of the new game reads as the first game's did at its start.
   for (int y = scoreLine.y0; y <= scoreLine.y1; ++y) {
     for (int x = scoreLine.x0; x <= scoreLine.x1; ++x) {
@@ -542,9 +542,9 @@ TEST_F(WindowTest, HoldingDownEndsTheGameAndRStartsANewOne) {
 
 TEST_F(WindowTest, ClosesOnTheGameOverScreen) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  Await("title", CheckTitle);
+  Await("title", checkTitle);
   game_->Press("Return");
-  Await("playing", CheckFreshPlay);
+  Await("playing", checkFreshPlay);
   PlayToGameOver();
   CloseAndExpectCleanExit();
 }
@@ -568,11 +568,11 @@ TEST_P(NoDisplayTest, EndsWithAFatalLine) {
                                           "SDL_AUDIODRIVER=dummy"};
   environment.insert(environment.end(), GetParam().environment.begin(),
                      GetParam().environment.end());
-  const Outcome outcome = RunAlone(KOLVEX_EXECUTABLE, environment);
+  const Outcome outcome = runAlone(KOLVEX_EXECUTABLE, environment);
   ASSERT_TRUE(outcome.status.has_value()) << "still running without a display";
   EXPECT_EQ(*outcome.status, 1);
   const std::regex fatalLine(
-      Cat("(^|\\n)\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ", GetParam().message, "\\n$"));
+      cat("(^|\\n)\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ", GetParam().message, "\\n$"));
   EXPECT_TRUE(std::regex_search(outcome.errorOutput, fatalLine)) << outcome.errorOutput;
 }
 

@@ -49,13 +49,13 @@ size_t toSamples(double seconds) {
 class Rng {
  public:
   explicit Rng(uint32_t seed) : state_(seed != 0 ? seed : 1) {}
-  double white() {  // uniform in [-1, 1)
+  double White() {  // uniform in [-1, 1)
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;
     state_ ^= state_ << 5;
     return static_cast<double>(state_) / 2147483648.0 - 1.0;
   }
-  double around(double value, double spread) { return value * (1.0 + spread * white()); }
+  double Around(double value, double spread) { return value * (1.0 + spread * White()); }
 
  private:
   uint32_t state_;
@@ -67,7 +67,7 @@ class Svf {
   struct Out {
     double lp, bp, hp;
   };
-  Out run(double x, double hz, double q = 0.707) {
+  Out Run(double x, double hz, double q = 0.707) {
     hz = std::clamp(hz, 10.0, kRate * 0.45);
     const double g = std::tan(kPi * hz / kRate);
     const double k = 1.0 / q;
@@ -181,7 +181,7 @@ std::vector<float> renderChip(const Chip& c, double midi, double held, double ve
       phase2 = wrap(phase2 + dt * detune);
     }
     phase1 = wrap(phase1 + dt);
-    v = filter.run(v, c.cutoff + c.cutoffEnv * std::exp(-t / c.cutoffDecay), c.q).lp;
+    v = filter.Run(v, c.cutoff + c.cutoffEnv * std::exp(-t / c.cutoffDecay), c.q).lp;
     out[i] = static_cast<float>(v * vel * adsrLevel(c.env, t, held));
   }
   return out;
@@ -236,7 +236,7 @@ std::vector<float> renderKick(Rng& rng, double vel, double bodyHz, double sweepH
     const double t = static_cast<double>(i) / kRate;
     phase = wrap(phase + (bodyHz + sweepHz * std::exp(-t / 0.03)) / kRate);
     double v = std::sin(kTwoPi * phase) * std::exp(-t / decay);
-    v += 0.25 * click.run(rng.white(), 2500.0).lp * std::exp(-t / 0.004);
+    v += 0.25 * click.Run(rng.White(), 2500.0).lp * std::exp(-t / 0.004);
     v = std::tanh(1.6 * v) / std::tanh(1.6);
     out[i] = static_cast<float>(v * vel * edges(t, length, 0.0015, 0.04));
   }
@@ -256,7 +256,7 @@ std::vector<float> renderSnare(Rng& rng, double vel, double decay) {
     p2 = wrap(p2 + 330.0 / kRate);
     const double tone =
         (0.6 * std::sin(kTwoPi * p1) + 0.3 * std::sin(kTwoPi * p2)) * std::exp(-t / 0.05);
-    const double noise = wires.run(rng.white(), 4500.0, 0.6).bp * 1.6 * std::exp(-t / decay);
+    const double noise = wires.Run(rng.White(), 4500.0, 0.6).bp * 1.6 * std::exp(-t / decay);
     // Saturation rounds off the first spikes of the noise, which would only eat headroom.
     const double v = std::tanh(1.5 * (tone + noise)) / 1.5;
     out[i] = static_cast<float>(v * vel * edges(t, length, 0.001, 0.04));
@@ -277,7 +277,7 @@ std::vector<float> renderClap(Rng& rng, double vel) {
       if (t >= burst) env += std::exp(-(t - burst) / 0.006);
     }
     // A narrow band of noise is faint, so it is driven hard and saturated.
-    const double v = std::tanh(4.0 * band.run(rng.white(), 1300.0, 1.2).bp * env);
+    const double v = std::tanh(4.0 * band.Run(rng.White(), 1300.0, 1.2).bp * env);
     out[i] = static_cast<float>(v * vel * edges(t, length, 0.001, 0.05));
   }
   return out;
@@ -298,8 +298,8 @@ std::vector<float> renderMetal(Rng& rng, double vel, double decay, double highpa
       metal += pulse(phases[k], dt, 0.5);
       phases[k] = wrap(phases[k] + dt);
     }
-    double v = 0.5 * rng.white() + 0.12 * metal;
-    v = hp2.run(hp1.run(v, highpass).hp, highpass).hp;
+    double v = 0.5 * rng.White() + 0.12 * metal;
+    v = hp2.Run(hp1.Run(v, highpass).hp, highpass).hp;
     out[i] = static_cast<float>(v * vel * std::exp(-t / decay) * edges(t, length, 0.002, 0.03));
   }
   return out;
@@ -313,7 +313,7 @@ std::vector<float> renderShaker(Rng& rng, double vel) {
   Svf band;
   for (size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double v = 3.0 * band.run(rng.white(), 7500.0, 0.9).bp;
+    const double v = 3.0 * band.Run(rng.White(), 7500.0, 0.9).bp;
     out[i] = static_cast<float>(v * vel * std::exp(-t / 0.03) * edges(t, length, 0.008, 0.03));
   }
   return out;
@@ -359,14 +359,14 @@ class Reverb {  // Schroeder-Moorer: parallel damped combs into series all-passe
     feedback_ = room * 0.28 + 0.7;
     damp_ = damp * 0.4;
   }
-  void process(const std::vector<float>& in, std::vector<float>& l, std::vector<float>& r,
+  void Process(const std::vector<float>& in, std::vector<float>& l, std::vector<float>& r,
                double wet) {
     Svf lowCut;
     const size_t predelay = toSamples(0.02);
     for (size_t i = 0; i < l.size(); ++i) {
-      const double x = i >= predelay ? lowCut.run(in[i - predelay], 250.0).hp * 0.015 : 0.0;
-      l[i] += static_cast<float>(wet * side(0, x));
-      r[i] += static_cast<float>(wet * side(1, x));
+      const double x = i >= predelay ? lowCut.Run(in[i - predelay], 250.0).hp * 0.015 : 0.0;
+      l[i] += static_cast<float>(wet * Side(0, x));
+      r[i] += static_cast<float>(wet * Side(1, x));
     }
   }
 
@@ -376,7 +376,7 @@ class Reverb {  // Schroeder-Moorer: parallel damped combs into series all-passe
     size_t pos = 0;
     double store = 0.0;
   };
-  double side(int s, double x) {
+  double Side(int s, double x) {
     double sum = 0.0;
     for (Line& c : combs_[s]) {
       const double y = c.buf[c.pos];
@@ -402,11 +402,11 @@ class Mix {
   explicit Mix(double seconds)
       : n_(toSamples(seconds)), l_(n_), r_(n_), reverbSend_(n_), echoSend_(n_) {}
 
-  size_t size() const { return n_; }
-  std::vector<float>& left() { return l_; }
-  std::vector<float>& right() { return r_; }
+  size_t Size() const { return n_; }
+  std::vector<float>& Left() { return l_; }
+  std::vector<float>& Right() { return r_; }
 
-  void add(const std::vector<float>& sound, double start, const Send& s) {
+  void Add(const std::vector<float>& sound, double start, const Send& s) {
     const size_t first = toSamples(start);
     const double angle = (std::clamp(s.pan, -1.0, 1.0) + 1.0) * kPi / 4.0;
     const float gl = static_cast<float>(s.gain * std::cos(angle) * std::sqrt(2.0));
@@ -422,23 +422,23 @@ class Mix {
   }
 
   // Echo: left first, then right, each repeat darker; its output also feeds the reverb.
-  void echo(double seconds, double feedback, double wet) {
+  void Echo(double seconds, double feedback, double wet) {
     const size_t d = toSamples(seconds);
     std::vector<float> dl(n_), dr(n_);
     Svf toneL, toneR;
     for (size_t i = 0; i < n_; ++i) {
       const double outL = i >= d ? dl[i - d] : 0.0;
       const double outR = i >= d ? dr[i - d] : 0.0;
-      dl[i] = static_cast<float>(echoSend_[i] + feedback * toneL.run(outR, 3500.0).lp);
-      dr[i] = static_cast<float>(feedback * toneR.run(outL, 3500.0).lp);
+      dl[i] = static_cast<float>(echoSend_[i] + feedback * toneL.Run(outR, 3500.0).lp);
+      dr[i] = static_cast<float>(feedback * toneR.Run(outL, 3500.0).lp);
       l_[i] += static_cast<float>(wet * outL);
       r_[i] += static_cast<float>(wet * outR);
       reverbSend_[i] += static_cast<float>(0.3 * wet * (outL + outR));
     }
   }
 
-  void reverb(double room, double damp, double wet) {
-    Reverb(room, damp).process(reverbSend_, l_, r_, wet);
+  void AddReverb(double room, double damp, double wet) {
+    Reverb(room, damp).Process(reverbSend_, l_, r_, wet);
   }
 
  private:
@@ -565,8 +565,8 @@ int bassNote(int pc, int low) {  // the pitch class in the octave starting at `l
 // A 16th-note grid; odd steps can be pushed late for a swung feel.
 struct Grid {
   double bpm, swing;
-  double step() const { return 60.0 / bpm / 4.0; }
-  double at(int s) const { return s * step() + (s % 2 != 0 ? swing * step() : 0.0); }
+  double Step() const { return 60.0 / bpm / 4.0; }
+  double At(int s) const { return s * Step() + (s % 2 != 0 ? swing * Step() : 0.0); }
 };
 
 struct Song {
@@ -576,19 +576,19 @@ struct Song {
 
   // One pitched note from `step` for `len` steps; `legato` < 1 leaves a gap before the next.
   template <typename Render>
-  void note(Render render, int step, int len, int midi, double vel, const Send& send,
+  void Note(Render render, int step, int len, int midi, double vel, const Send& send,
             double legato = 0.9) {
-    const double t0 = grid.at(step);
-    const double held = std::max(0.02, (grid.at(step + len) - t0) * legato);
-    mix.add(render(midi, held, vel), t0, send);
+    const double t0 = grid.At(step);
+    const double held = std::max(0.02, (grid.At(step + len) - t0) * legato);
+    mix.Add(render(midi, held, vel), t0, send);
   }
-  void chip(const Chip& c, int step, int len, int midi, double vel, const Send& send,
+  void Chip(const Chip& c, int step, int len, int midi, double vel, const Send& send,
             double legato = 0.9) {
-    note([&](int m, double h, double v) { return renderChip(c, m, h, v); }, step, len, midi, vel,
+    Note([&](int m, double h, double v) { return renderChip(c, m, h, v); }, step, len, midi, vel,
          send, legato);
   }
-  void hit(const std::vector<float>& sound, int step, const Send& send) {
-    mix.add(sound, grid.at(step), send);
+  void Hit(const std::vector<float>& sound, int step, const Send& send) {
+    mix.Add(sound, grid.At(step), send);
   }
 };
 
@@ -667,14 +667,14 @@ Limiting limit(std::vector<float>& l, std::vector<float>& r, double ceiling) {
 
 void removeDc(std::vector<float>& channel) {
   Svf hp;
-  for (float& s : channel) s = static_cast<float>(hp.run(s, 20.0).hp);
+  for (float& s : channel) s = static_cast<float>(hp.Run(s, 20.0).hp);
 }
 
 // The encoder cuts everything above about 17 kHz at 128 kbit/s; doing it here, before the
 // limiter, keeps the decoded peaks close to the limited ones.
 void topCut(std::vector<float>& channel) {
   Svf a, b;
-  for (float& s : channel) s = static_cast<float>(b.run(a.run(s, 15000.0).lp, 15000.0).lp);
+  for (float& s : channel) s = static_cast<float>(b.Run(a.Run(s, 15000.0).lp, 15000.0).lp);
 }
 
 void fadeOut(std::vector<float>& l, std::vector<float>& r, double seconds) {
@@ -707,8 +707,8 @@ void makeCollide(std::vector<float>& l, std::vector<float>& r) {
     const double cut = 300.0 + 2200.0 * std::exp(-t / 0.01);
     const double grit = 0.45 * std::exp(-t / 0.007);
     const double gain = edges(t, length, 0.001, 0.035);
-    const double left = tone + grit * noiseL.run(rngL.white(), cut).lp;
-    const double right = tone + grit * noiseR.run(rngR.white(), cut).lp;
+    const double left = tone + grit * noiseL.Run(rngL.White(), cut).lp;
+    const double right = tone + grit * noiseR.Run(rngR.White(), cut).lp;
     l[i] = static_cast<float>(std::tanh(1.4 * left) * gain);
     r[i] = static_cast<float>(std::tanh(1.4 * right) * gain);
   }
@@ -769,7 +769,7 @@ void makeTheme(std::vector<float>& l, std::vector<float>& r) {
   const Grid grid{140.0, 0.0};
   int totalBars = 0;
   for (const Section& s : themeSections()) totalBars += countBars(parseChart(s.chart));
-  const double length = grid.at(totalBars * 16);
+  const double length = grid.At(totalBars * 16);
   Song song{grid, Mix(length), Rng(0x6b6f6c76u)};
 
   Chip lead;
@@ -844,12 +844,12 @@ void makeTheme(std::vector<float>& l, std::vector<float>& r) {
       const int step = base + e.step;
       const double accent = e.step % 4 == 0 ? 1.0 : 0.85;
       if (part == ThemePart::kBreakdown) {
-        song.chip(flute, step, e.len, e.midi, 1.0, fluteSend, 0.95);
+        song.Chip(flute, step, e.len, e.midi, 1.0, fluteSend, 0.95);
         continue;
       }
-      song.chip(lead, step, e.len, e.midi, accent, leadSend);
+      song.Chip(lead, step, e.len, e.midi, accent, leadSend);
       if (full || part == ThemePart::kBridge) {
-        song.chip(shadow, step, e.len, e.midi - 12, accent, shadowSend);
+        song.Chip(shadow, step, e.len, e.midi - 12, accent, shadowSend);
       }
     }
 
@@ -861,16 +861,16 @@ void makeTheme(std::vector<float>& l, std::vector<float>& r) {
       const int fifth = root + 7;
       const bool introQuiet = part == ThemePart::kIntro && span.step < 32;
       if (part == ThemePart::kBreakdown || introQuiet) {
-        song.chip(bass, step, 8, root, 0.9, bassSend, 0.95);
-        song.chip(bass, step + 8, 8, span.step % 32 == 0 ? root : fifth, 0.8, bassSend, 0.95);
+        song.Chip(bass, step, 8, root, 0.9, bassSend, 0.95);
+        song.Chip(bass, step + 8, 8, span.step % 32 == 0 ? root : fifth, 0.8, bassSend, 0.95);
       } else if (part == ThemePart::kBridge) {
         for (int s : {0, 3, 6, 8, 11, 14}) {
           const int note = (s == 6 || s == 14) ? root + 12 : (s == 11 ? fifth : root);
-          song.chip(bass, step + s, s == 6 || s == 14 ? 2 : 3, note, 0.9, bassSend, 0.8);
+          song.Chip(bass, step + s, s == 6 || s == 14 ? 2 : 3, note, 0.9, bassSend, 0.8);
         }
       } else {
         for (int s = 0; s < span.len; s += 2) {
-          song.chip(bass, step + s, 2, s % 4 == 0 ? root : root + 12, s % 4 == 0 ? 1.0 : 0.8,
+          song.Chip(bass, step + s, 2, s % 4 == 0 ? root : root + 12, s % 4 == 0 ? 1.0 : 0.8,
                     bassSend, 0.75);
         }
       }
@@ -884,7 +884,7 @@ void makeTheme(std::vector<float>& l, std::vector<float>& r) {
       for (int s = 0; s < span.len; ++s) {
         const int note = tones[kArpOrder[static_cast<size_t>(s) % kArpOrder.size()] % tones.size()];
         const Send send{arpLevel * (s % 4 == 0 ? 1.0 : 0.8), s % 2 == 0 ? -0.45 : -0.2, 0.12, 0.12};
-        song.chip(arp, step + s, 1, note, 1.0, send, 0.7);
+        song.Chip(arp, step + s, 1, note, 1.0, send, 0.7);
       }
 
       if (full || part == ThemePart::kBridge || part == ThemePart::kBreakdown ||
@@ -895,7 +895,7 @@ void makeTheme(std::vector<float>& l, std::vector<float>& r) {
           send.pan = chord.size() > 1 ? -0.7 + 1.4 * static_cast<double>(k) /
                                                    static_cast<double>(chord.size() - 1)
                                       : 0.0;
-          song.chip(pad, step, span.len, chord[k], 1.0, send, 0.97);
+          song.Chip(pad, step, span.len, chord[k], 1.0, send, 0.97);
         }
       }
     }
@@ -907,57 +907,57 @@ void makeTheme(std::vector<float>& l, std::vector<float>& r) {
       const bool fill = last && part != ThemePart::kTurn;
       if (part == ThemePart::kIntro && bar < 2) continue;
       if (bar == 0 && part != ThemePart::kIntro && part != ThemePart::kTurn) {
-        song.hit(renderMetal(rng, 0.9, 0.5, 5000.0, 1.5), b, crashSend);
+        song.Hit(renderMetal(rng, 0.9, 0.5, 5000.0, 1.5), b, crashSend);
       }
       if (part == ThemePart::kBreakdown) {
-        song.hit(renderKick(rng, 0.9, 48.0, 150.0, 0.16), b, kickSend);
-        if (bar % 2 == 1) song.hit(renderKick(rng, 0.7, 48.0, 150.0, 0.16), b + 10, kickSend);
+        song.Hit(renderKick(rng, 0.9, 48.0, 150.0, 0.16), b, kickSend);
+        if (bar % 2 == 1) song.Hit(renderKick(rng, 0.7, 48.0, 150.0, 0.16), b + 10, kickSend);
         for (int s = 0; s < 16; s += 2) {
-          song.hit(renderMetal(rng, rng.around(0.5, 0.1), 0.02, 7500.0, 0.08), b + s, hatSend);
+          song.Hit(renderMetal(rng, rng.Around(0.5, 0.1), 0.02, 7500.0, 0.08), b + s, hatSend);
         }
         if (last) {
           for (int s = 0; s < 16; ++s) {
-            song.hit(renderSnare(rng, 0.25 + 0.6 * s / 15.0, 0.06), b + s, snareSend);
+            song.Hit(renderSnare(rng, 0.25 + 0.6 * s / 15.0, 0.06), b + s, snareSend);
           }
         } else {
-          song.hit(renderSnare(rng, 0.8, 0.1), b + 8, snareSend);
+          song.Hit(renderSnare(rng, 0.8, 0.1), b + 8, snareSend);
         }
         continue;
       }
       const bool intro = part == ThemePart::kIntro;
-      song.hit(renderKick(rng, 1.0, 48.0, 150.0, 0.16), b, kickSend);
-      if (!intro || bar == 3) song.hit(renderKick(rng, 0.9, 48.0, 150.0, 0.16), b + 8, kickSend);
+      song.Hit(renderKick(rng, 1.0, 48.0, 150.0, 0.16), b, kickSend);
+      if (!intro || bar == 3) song.Hit(renderKick(rng, 0.9, 48.0, 150.0, 0.16), b + 8, kickSend);
       if (!intro && bar % 2 == 1 && !fill) {
-        song.hit(renderKick(rng, 0.75, 48.0, 150.0, 0.16), b + 10, kickSend);
+        song.Hit(renderKick(rng, 0.75, 48.0, 150.0, 0.16), b + 10, kickSend);
       }
-      if (!intro) song.hit(renderSnare(rng, 0.9, 0.1), b + 4, snareSend);
+      if (!intro) song.Hit(renderSnare(rng, 0.9, 0.1), b + 4, snareSend);
       if (fill) {
         for (int s : {10, 12, 13, 14, 15}) {
-          song.hit(renderSnare(rng, 0.45 + 0.04 * s, 0.07), b + s, snareSend);
+          song.Hit(renderSnare(rng, 0.45 + 0.04 * s, 0.07), b + s, snareSend);
         }
       } else if (!intro) {
-        song.hit(renderSnare(rng, 0.95, 0.1), b + 12, snareSend);
+        song.Hit(renderSnare(rng, 0.95, 0.1), b + 12, snareSend);
       }
       for (int s = 0; s < (fill ? 10 : 16); s += 2) {
         const bool open = part == ThemePart::kBridge && s % 4 == 2;
         if (open) {
-          song.hit(renderMetal(rng, 0.5, 0.12, 6500.0, 0.3), b + s, hatSend);
+          song.Hit(renderMetal(rng, 0.5, 0.12, 6500.0, 0.3), b + s, hatSend);
         } else {
-          song.hit(renderMetal(rng, rng.around(s % 4 == 0 ? 0.8 : 0.55, 0.08), 0.025, 7500.0, 0.09),
+          song.Hit(renderMetal(rng, rng.Around(s % 4 == 0 ? 0.8 : 0.55, 0.08), 0.025, 7500.0, 0.09),
                    b + s, hatSend);
         }
       }
       if (full && !fill) {
-        song.hit(renderMetal(rng, 0.35, 0.02, 7500.0, 0.08), b + 15, hatSend);
+        song.Hit(renderMetal(rng, 0.35, 0.02, 7500.0, 0.08), b + 15, hatSend);
       }
     }
     base += bars * 16;
   }
 
-  song.mix.echo(grid.step() * 3.0, 0.38, 0.5);
-  song.mix.reverb(0.6, 0.4, 1.8);
-  l = std::move(song.mix.left());
-  r = std::move(song.mix.right());
+  song.mix.Echo(grid.Step() * 3.0, 0.38, 0.5);
+  song.mix.AddReverb(0.6, 0.4, 1.8);
+  l = std::move(song.mix.Left());
+  r = std::move(song.mix.Right());
   removeDc(l);
   removeDc(r);
   fadeOut(l, r, 0.35);  // cuts the echo tails so the restart is clean
@@ -1024,7 +1024,7 @@ void makeGameOver(std::vector<float>& l, std::vector<float>& r) {
   int totalBars = 0;
   for (const LoungeSection& s : loungeSections()) totalBars += countBars(parseChart(s.chart));
   const double tail = 3.0;  // the last chord rings on
-  const double length = grid.at(totalBars * 16) + tail;
+  const double length = grid.At(totalBars * 16) + tail;
   const int kRingSteps = 12;  // how far past the last bar line its notes are held
   Song song{grid, Mix(length), Rng(0x0ff1ce5u)};
 
@@ -1075,7 +1075,7 @@ void makeGameOver(std::vector<float>& l, std::vector<float>& r) {
       for (const Event& e : parseLine(section.lead, bars)) {
         if (e.midi < 0) continue;
         const double accent = e.step % 4 == 0 ? 1.0 : 0.85;
-        song.chip(lead, base + e.step, ring(e), e.midi, accent, leadSend);
+        song.Chip(lead, base + e.step, ring(e), e.midi, accent, leadSend);
       }
     }
     if (*section.bells != '\0') {
@@ -1084,7 +1084,7 @@ void makeGameOver(std::vector<float>& l, std::vector<float>& r) {
         if (e.midi < 0) continue;
         Send send = bellSend;
         if (part == LoungePart::kSolo) send.gain *= 1.6;
-        song.note(bell, base + e.step, ring(e), e.midi + up, 0.9, send);
+        song.Note(bell, base + e.step, ring(e), e.midi + up, 0.9, send);
       }
     }
 
@@ -1107,7 +1107,7 @@ void makeGameOver(std::vector<float>& l, std::vector<float>& r) {
         for (size_t k = 0; k < chord.size(); ++k) {
           Send send = pianoSend;
           send.pan = -0.45 + 0.9 * static_cast<double>(k) / static_cast<double>(chord.size() - 1);
-          song.note(piano, step + s, len, chord[k], vel, send, 0.95);
+          song.Note(piano, step + s, len, chord[k], vel, send, 0.95);
         }
       };
       const bool sustained = part == LoungePart::kSolo ||
@@ -1130,7 +1130,7 @@ void makeGameOver(std::vector<float>& l, std::vector<float>& r) {
       const bool introQuiet = part == LoungePart::kIntro && barInSection < 4;
       const bool outroEnd = part == LoungePart::kOutro && lastSpan;
       if (outroEnd) {
-        song.chip(bass, step, 16 + kRingSteps, root, 0.9, bassSend, 0.98);
+        song.Chip(bass, step, 16 + kRingSteps, root, 0.9, bassSend, 0.98);
       } else if (introQuiet) {
         // The bass waits for the second half of the intro.
       } else if (part == LoungePart::kBridge || part == LoungePart::kSoloFull) {
@@ -1139,19 +1139,19 @@ void makeGameOver(std::vector<float>& l, std::vector<float>& r) {
         for (int q = 0; q < span.len / 4; ++q) {
           const int note =
               span.len == 16 ? walk[static_cast<size_t>(q)] : (q == 0 ? root : approach);
-          song.chip(bass, step + q * 4, 4, note, q == 0 ? 1.0 : 0.85, bassSend, 0.85);
+          song.Chip(bass, step + q * 4, 4, note, q == 0 ? 1.0 : 0.85, bassSend, 0.85);
         }
       } else if (part == LoungePart::kSolo) {
-        song.chip(bass, step, 10, root, 0.9, bassSend, 0.95);
-        song.chip(bass, step + 10, 6, approach, 0.75, bassSend, 0.9);
+        song.Chip(bass, step, 10, root, 0.9, bassSend, 0.95);
+        song.Chip(bass, step + 10, 6, approach, 0.75, bassSend, 0.9);
       } else if (span.len == 16) {
-        song.chip(bass, step, 6, root, 1.0, bassSend, 0.85);
-        song.chip(bass, step + 6, 2, root, 0.7, bassSend, 0.7);
-        song.chip(bass, step + 10, 4, fifth, 0.85, bassSend, 0.85);
-        song.chip(bass, step + 14, 2, approach, 0.75, bassSend, 0.8);
+        song.Chip(bass, step, 6, root, 1.0, bassSend, 0.85);
+        song.Chip(bass, step + 6, 2, root, 0.7, bassSend, 0.7);
+        song.Chip(bass, step + 10, 4, fifth, 0.85, bassSend, 0.85);
+        song.Chip(bass, step + 14, 2, approach, 0.75, bassSend, 0.8);
       } else {
-        song.chip(bass, step, 6, root, 1.0, bassSend, 0.85);
-        song.chip(bass, step + 6, 2, approach, 0.75, bassSend, 0.8);
+        song.Chip(bass, step, 6, root, 1.0, bassSend, 0.85);
+        song.Chip(bass, step + 6, 2, approach, 0.75, bassSend, 0.8);
       }
 
       // Bell answers in the busier verses: the third and seventh, off the beat.
@@ -1161,7 +1161,7 @@ void makeGameOver(std::vector<float>& l, std::vector<float>& r) {
           const int note = high[static_cast<size_t>(s / 8 + 1) % high.size()];
           Send send = bellSend;
           send.pan = s == 6 ? -0.4 : 0.4;
-          song.note(bell, step + s, 2, note, 0.6, send);
+          song.Note(bell, step + s, 2, note, 0.6, send);
         }
       }
     }
@@ -1176,38 +1176,38 @@ void makeGameOver(std::vector<float>& l, std::vector<float>& r) {
         static constexpr std::array<double, 4> kShake{0.55, 0.25, 0.85, 0.3};
         for (int s = 0; s < 16; ++s) {
           const double vel = kShake[static_cast<size_t>(s % 4)] * (quiet ? 0.6 : 1.0);
-          song.hit(renderShaker(rng, rng.around(vel, 0.1)), b + s, shakerSend);
+          song.Hit(renderShaker(rng, rng.Around(vel, 0.1)), b + s, shakerSend);
         }
       }
       if (quiet) {
         if (part == LoungePart::kOutro)
-          song.hit(renderKick(rng, 0.6, 45.0, 90.0, 0.2), b, kickSend);
+          song.Hit(renderKick(rng, 0.6, 45.0, 90.0, 0.2), b, kickSend);
         continue;
       }
       const bool fill = last && part != LoungePart::kOutro && part != LoungePart::kSolo;
-      song.hit(renderKick(rng, 0.95, 45.0, 90.0, 0.22), b, kickSend);
+      song.Hit(renderKick(rng, 0.95, 45.0, 90.0, 0.22), b, kickSend);
       if (part == LoungePart::kSolo) {
-        song.hit(renderClap(rng, 0.55), b + 12, clapSend);
+        song.Hit(renderClap(rng, 0.55), b + 12, clapSend);
         continue;
       }
-      if (bar % 2 == 1) song.hit(renderKick(rng, 0.6, 45.0, 90.0, 0.2), b + 7, kickSend);
-      song.hit(renderKick(rng, 0.8, 45.0, 90.0, 0.22), b + 10, kickSend);
-      song.hit(renderClap(rng, 0.8), b + 4, clapSend);
+      if (bar % 2 == 1) song.Hit(renderKick(rng, 0.6, 45.0, 90.0, 0.2), b + 7, kickSend);
+      song.Hit(renderKick(rng, 0.8, 45.0, 90.0, 0.22), b + 10, kickSend);
+      song.Hit(renderClap(rng, 0.8), b + 4, clapSend);
       if (fill) {
-        song.hit(renderTom(0.8, 196.0), b + 11, tomSend);
-        song.hit(renderTom(0.85, 147.0), b + 13, tomSend);
-        song.hit(renderTom(0.9, 110.0), b + 14, tomSend);
+        song.Hit(renderTom(0.8, 196.0), b + 11, tomSend);
+        song.Hit(renderTom(0.85, 147.0), b + 13, tomSend);
+        song.Hit(renderTom(0.9, 110.0), b + 14, tomSend);
       } else {
-        song.hit(renderClap(rng, 0.85), b + 12, clapSend);
+        song.Hit(renderClap(rng, 0.85), b + 12, clapSend);
       }
     }
     base += bars * 16;
   }
 
-  song.mix.echo(grid.step() * 3.0, 0.3, 0.6);
-  song.mix.reverb(0.75, 0.5, 1.6);
-  l = std::move(song.mix.left());
-  r = std::move(song.mix.right());
+  song.mix.Echo(grid.Step() * 3.0, 0.3, 0.6);
+  song.mix.AddReverb(0.75, 0.5, 1.6);
+  l = std::move(song.mix.Left());
+  r = std::move(song.mix.Right());
   removeDc(l);
   removeDc(r);
   fadeOut(l, r, 3.0);
