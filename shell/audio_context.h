@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "rules/game.h"
 #include "shell/audio_feeder.h"
 #include "shell/mixer.h"
 #include "shell/player_source.h"
 #include "shell/player_stream.h"
 
 namespace kolvex {
-
-// The rate of every stream the game plays and of the audio device.
-constexpr int sampleRate = 44100;
 
 // The audio device, stereo 16-bit, with a buffer of 512 frames, and the players mixed
 // into it. There is at most one context at a time in a process.

@@ -3,15 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <string>
 
 #include "draw/canvas.h"
 #include "flow/services.h"
 #include "rules/game.h"
+#include "shell/frame_timer.h"
 #include "shell/keyboard.h"
 #include "shell/present.h"
-#include "shell/sound_setup.h"
 #include "shell/tick_clock.h"
 
 namespace kolvex {
@@ -37,42 +36,29 @@ Events takeEvents() {
   return seen;
 }
 
-// The window surface gives no vsync, so frames keep time by sleeping. SDL_Delay sleeps
-// whole milliseconds; the remainder goes to a nanosecond sleep, which is exact on Linux
-// and at worst a little late elsewhere (a late tick is still counted on time). Never a
-// busy wait.
-void sleepUntil(Clock& clock, Instant deadline) {
-  constexpr std::int64_t millisecond = nanosecondsPerSecond / 1000;
-  Instant now = clock.Now();
-  if (deadline - now > millisecond) {
-    SDL_Delay(static_cast<Uint32>((deadline - now) / millisecond - 1));
-    now = clock.Now();
-  }
-  if (deadline > now) std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
-}
-
-// SDL's message for a failed call; never empty, since an empty error would read as a close.
-std::string sdlError(const char* call) {
-  const std::string message = SDL_GetError();
-  return message.empty() ? std::string(call) + " failed" : message;
+// What failed, with SDL's words for why when it has any.
+Failure sdlFailure(const char* what) {
+  const std::string why = SDL_GetError();
+  return Failure{why.empty() ? std::string(what) : std::string(what) + ": " + why};
 }
 
 }  // namespace
 
-std::optional<std::string> runLoop(Game& game, Services& services, SDL_Window* window) {
+Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunCheck check) {
   // Static: 320 KB is more than a stack frame should hold, and there is one loop.
   static Canvas canvas;
   Presenter presenter;
   TickClock ticks;
+  FrameTimer timer;
   SDL_Surface* surface = nullptr;
   bool shown = false;
   bool lastUpdateFailed = false;
 
   for (;;) {
     const Events events = takeEvents();
-    if (events.close) return std::nullopt;
+    if (events.close) return {};
     if (events.resized) surface = nullptr;
-    if (std::string error = audioDeviceError(); !error.empty()) return error;
+    if (Result<void> checked = check(); !checked.Ok()) return checked;
 
     const Keys keys = sampleKeyboard();
     int windowW = 0, windowH = 0;
@@ -86,11 +72,11 @@ std::optional<std::string> runLoop(Game& game, Services& services, SDL_Window* w
 
     if (surface == nullptr) {
       surface = SDL_GetWindowSurface(window);
-      if (surface == nullptr) return sdlError("SDL_GetWindowSurface");
+      if (surface == nullptr) return sdlFailure("Failed to get the window surface");
     }
     if (!presenter.Present(canvas.Pixels(), std::min(logicalW, Canvas::width),
                            std::min(logicalH, Canvas::height), Canvas::width, surface)) {
-      return sdlError("Presenting the frame");
+      return sdlFailure("Failed to present the frame");
     }
     if (!shown) {
       SDL_ShowWindow(window);
@@ -99,14 +85,14 @@ std::optional<std::string> runLoop(Game& game, Services& services, SDL_Window* w
     if (SDL_UpdateWindowSurface(window) != 0) {
       // Usually a size change not yet reported: take a fresh surface next frame, but
       // twice in a row is a real failure.
-      if (lastUpdateFailed) return sdlError("SDL_UpdateWindowSurface");
+      if (lastUpdateFailed) return sdlFailure("Failed to update the window");
       lastUpdateFailed = true;
       surface = nullptr;
     } else {
       lastUpdateFailed = false;
     }
 
-    sleepUntil(services.clock, nextTickAt(ticks));
+    timer.SleepUntil(services.clock, nextTickAt(ticks));
   }
 }
 

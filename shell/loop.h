@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include "shell/result.h"
 
 struct SDL_Window;
 
@@ -10,10 +9,15 @@ namespace kolvex {
 struct Game;
 struct Services;
 
+// Whatever else may end the run with an error while it plays (the sound device), asked
+// once a frame.
+using RunCheck = Result<void> (*)();
+
 // Runs the game in the window until it is closed: each frame takes the window's events,
-// one keyboard snapshot, the ticks that have fallen due (services.clock decides), one
-// Draw and the presentation, then sleeps until the next tick is due. Shows the window
-// after the first frame. Returns nothing on a close, else the error that ended the loop.
-std::optional<std::string> runLoop(Game& game, Services& services, SDL_Window* window);
+// asks `check`, takes one keyboard snapshot, runs the ticks that have fallen due
+// (services.clock decides), one Draw and the presentation, then sleeps until the next
+// tick is due. Shows the window after the first frame. Ends on a close, or with the error
+// that ended the loop.
+Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunCheck check);
 
 }  // namespace kolvex

@@ -1,6 +1,7 @@
-// Kolvex: start-up in a fixed order, then the run loop until the window closes.
-#include <optional>
+// Kolvex: start-up in a fixed order, then the run loop until the window closes. Every
+// failure below comes back here and ends the run with one fatal line.
 #include <string>
+#include <utility>
 
 #include "flow/services.h"
 #include "rules/game.h"
@@ -12,23 +13,42 @@
 #include "shell/sound_setup.h"
 #include "shell/window.h"
 
-int main(int, char**) {
-  using namespace kolvex;
+namespace {
 
+using namespace kolvex;
+
+template <typename T>
+T orFatal(Result<T> result) {
+  if (!result.Ok()) fatal(result.Error());
+  return std::move(result.Value());
+}
+
+void orFatal(const Result<void>& result) {
+  if (!result.Ok()) fatal(result.Error());
+}
+
+Result<void> soundCheck() {
+  if (std::string error = audioDeviceError(); !error.empty()) return Failure{error};
+  return {};
+}
+
+}  // namespace
+
+int main(int, char**) {
   releaseOwnConsole();
-  startVideo();
+  orFatal(startVideo());
   // Sounds before the window: a failure here ends the run before anything shows.
   const GameSounds sounds = setUpSounds();
 
   Game game{};
   game.state = StateStart;
 
-  SDL_Window* window = openWindow();
+  SDL_Window* window = orFatal(openWindow());
 
   SteadyClock clock;
   Random random(Random::UnpredictableSeed());
   Services services{clock, random, sounds.placeSound, sounds.startSound, sounds.gameOverSound};
-  if (const std::optional<std::string> error = runLoop(game, services, window)) fatal(*error);
+  orFatal(runLoop(game, services, window, soundCheck));
   closeWindow(window);
   return 0;
 }

@@ -34,6 +34,8 @@ bool StreamPlayer::DecodeHead() {
     ahead.resize(sizes_.aheadFrames * 2);
     scratch_.resize(sizes_.chunkFrames * 2);
   }
+  // Done either way: a source that failed here is never read again.
+  headDecoded_ = true;
   std::lock_guard lock(mutex_);
   if (std::string failure = source_->Error(); !failure.empty()) {
     error_ = std::move(failure);
@@ -50,7 +52,6 @@ bool StreamPlayer::DecodeHead() {
     end_ = endKnown_ ? std::min<uint64_t>(end_, got) : got;
     endKnown_ = true;
   }
-  headDecoded_ = true;
   return got == sizes_.headFrames;
 }
 

@@ -5,13 +5,13 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
 test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
-      x11-xserver-utils libx11-dev)
+      x11-xserver-utils libx11-dev libxdamage-dev)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
 # The Windows cross-build, its smoke test under Wine, the .deb and its install test.
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config
          dpkg-dev patch xz-utils bzip2 debian-archive-keyring)
-wine=(wine wine64 xvfb xdotool imagemagick x11-utils)
+wine=(wine wine64 xvfb xdotool imagemagick x11-utils g++ libx11-dev libxdamage-dev)
 deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)

@@ -234,6 +234,9 @@ stage_game() {
   if grep -Eiq '^(lib|sdl|mpg123|syn123|out123)' <<< "$dlls"; then
     die "kolvex.exe imports non-system DLLs"
   fi
+  # ...and only what Windows 7 has, the oldest system the manifest names.
+  "$repo/packaging/windows/check-imports.sh" "$exe" | sed 's/^/[windows] game: /' ||
+    die "kolvex.exe would not start on Windows 7"
   log "game: done in $((SECONDS - start)) s"
 }
 

@@ -92,13 +92,17 @@ TEST(LatchTest, BlockedMoveLeavesTheLatchClearSoTheHeldKeyMovesOnceFree) {
 
 TEST(LatchTest, SpaceHeldWhenPlayBeginsWaitsForAFreshPress) {
   Rig rig;
+  // The piece the first playing tick spawns, known from the same seed; one that a turn
+  // changes, or the test could not tell a turn from none.
+  Random sameSeed(7);
+  const Piece first = createNewPiece(sameSeed).first;
+  ASSERT_NE(rotated(first), first);
   rig.Tick({.enter = true, .space = true});
   rig.Ticks(3, {.space = true});
-  const Piece spawned = *rig.game.currentPiece;
-  EXPECT_EQ(*rig.game.currentPiece, spawned);
+  EXPECT_EQ(*rig.game.currentPiece, first) << "turned by the Space held since the title";
   rig.Tick();
   rig.Ticks(3, {.space = true});
-  EXPECT_EQ(*rig.game.currentPiece, rotated(spawned));
+  EXPECT_EQ(*rig.game.currentPiece, rotated(first));
 }
 
 TEST(LatchTest, WithoutSpaceTheFirstPlayingTickClearsTheLatch) {

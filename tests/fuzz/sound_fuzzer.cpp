@@ -22,13 +22,13 @@ namespace {
 
 using namespace kolvex;
 
-[[noreturn]] void Broken(const char* what) {
+[[noreturn]] void broken(const char* what) {
   std::fprintf(stderr, "%s\n", what);
   std::abort();
 }
 
 // Decodes what there is room for, as the decoder thread would, then mixes `frames`.
-void Pull(StreamPlayer& player, size_t frames) {
+void pull(StreamPlayer& player, size_t frames) {
   std::vector<int32_t> mix(512 * 2);
   for (size_t done = 0; done < frames; done += 512) {
     for (int chunk = 0; chunk < 16 && player.Refill(); ++chunk) {
@@ -36,7 +36,7 @@ void Pull(StreamPlayer& player, size_t frames) {
     std::fill(mix.begin(), mix.end(), 0);
     player.MixInto(mix);
     for (const int32_t v : mix) {
-      if (v < -32768 || v > 32767) Broken("a single player mixed a sample beyond 16 bits");
+      if (v < -32768 || v > 32767) broken("a single player mixed a sample beyond 16 bits");
     }
   }
 }
@@ -52,27 +52,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const unsigned char> read;
   std::string error;
   if (!tree.ReadFile("sounds/fuzz.mp3", read, error) || read.size() != size) {
-    Broken("the file tree lost the file");
+    broken("the file tree lost the file");
   }
   std::unique_ptr<Mp3Source> stream = Mp3Source::Open(read, sampleRate, error);
   if (stream == nullptr) {
-    if (error.empty()) Broken("a decode failure without its error");
+    if (error.empty()) broken("a decode failure without its error");
     return 0;
   }
-  if (!error.empty()) Broken("a stream came with an error");
-  if (stream->SampleRate() != sampleRate) Broken("the stream is not at the game's rate");
+  if (!error.empty()) broken("a stream came with an error");
+  if (stream->SampleRate() != sampleRate) broken("the stream is not at the game's rate");
 
   // Small buffers, so that a few thousand frames go through the head, around the ring
   // ahead and, after the rewind, through a restart of the decoder.
   std::unique_ptr<StreamPlayer> player = StreamPlayer::Create(
       std::move(stream), {.headFrames = 1024, .aheadFrames = 2048, .chunkFrames = 512});
-  if (player->IsPlaying()) Broken("a new player is playing");
+  if (player->IsPlaying()) broken("a new player is playing");
   player->Play();
-  Pull(*player, 6000);
+  pull(*player, 6000);
   player->Rewind();
   player->Play();
-  Pull(*player, 3000);
+  pull(*player, 3000);
   player->Pause();
-  if (player->IsPlaying()) Broken("playing after a pause");
+  if (player->IsPlaying()) broken("playing after a pause");
   return 0;
 }

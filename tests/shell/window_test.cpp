@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "shell/video_drivers.h"
 #include "shell/window.h"
+#include "shell/window_scale.h"
 
 namespace kolvex {
 namespace {
@@ -35,6 +41,90 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceWindowCase{{1920, 0, 2560, 1440}, 400, 800, {3000, 213, 400, 800}},
                       // Taller than the free area: the title bar stays on the screen.
                       PlaceWindowCase{{0, 0, 1024, 768}, 400, 800, {312, 0, 400, 800}}));
+
+struct ReportedScale {
+  double reported;
+  double used;
+};
+
+class UsableScaleTest : public ::testing::TestWithParam<ReportedScale> {};
+
+TEST_P(UsableScaleTest, KeepsWhatADesktopCanMeanAndCountsTheRestAsUnset) {
+  EXPECT_EQ(usableScale(GetParam().reported), GetParam().used) << GetParam().reported;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, UsableScaleTest,
+    ::testing::Values(ReportedScale{1, 1}, ReportedScale{1.5, 1.5}, ReportedScale{2, 2},
+                      ReportedScale{5, 5},
+                      // Below 1: the pixels stay whole.
+                      ReportedScale{0.75, 1}, ReportedScale{1.0 / 96, 1},
+                      // Absurd, non-finite, zero or negative: unset.
+                      ReportedScale{5.01, 1}, ReportedScale{3932.0 / 96, 1}, ReportedScale{1e9, 1},
+                      ReportedScale{0, 1}, ReportedScale{-2, 1},
+                      ReportedScale{std::numeric_limits<double>::infinity(), 1},
+                      ReportedScale{std::numeric_limits<double>::quiet_NaN(), 1},
+                      ReportedScale{1e-300, 1}));
+
+struct FitCase {
+  double scale;
+  int areaW, areaH, frameW, frameH;
+  double expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const FitCase& c) {
+  return out << c.scale << " in " << c.areaW << "x" << c.areaH << " with a frame of " << c.frameW
+             << "x" << c.frameH;
+}
+
+class FittingScaleTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FittingScaleTest, TakesTheLargestScaleThatFits) {
+  const FitCase& c = GetParam();
+  EXPECT_EQ(fittingScale(c.scale, c.areaW, c.areaH, c.frameW, c.frameH), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FittingScaleTest,
+    ::testing::Values(FitCase{2, 1280, 1024, 0, 0, 2},  // fits as it is
+                      FitCase{2, 640, 480, 0, 0, 1},    // 400 x 800 on 640 x 480
+                      FitCase{3, 1920, 1040, 0, 0, 2},  // 1200 high does not fit; 800 does
+                      FitCase{2.5, 1920, 1040, 0, 0, 2.5},
+                      FitCase{2.75, 1920, 1080, 0, 0, 2},  // the whole factor under it
+                      FitCase{1.5, 640, 480, 0, 0, 1},
+                      FitCase{2, 1920, 800, 0, 0, 2},     // exactly 800 high fits at 2...
+                      FitCase{2, 1920, 800, 0, 30, 1},    // ...but not with a title bar
+                      FitCase{2, 1920, 830, 8, 30, 2},    // 808 x 830 with its frame
+                      FitCase{1, 320, 240, 0, 0, 1},      // never below 1
+                      FitCase{4, 1000, 3000, 0, 0, 4}));  // height is not all: 800 wide fits
+
+struct DriverCase {
+  std::string name;
+  WaylandEnvironment environment;
+  std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const DriverCase& c) {
+  return out << c.name;
+}
+
+class VideoDriversTest : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(VideoDriversTest, LeavesOutDriversThatCannotShowTheWindow) {
+  const std::vector<std::string> available = {"x11",       "wayland", "KMSDRM",
+                                              "offscreen", "dummy",   "evdev"};
+  EXPECT_EQ(videoDriversToTry(available, GetParam().environment), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, VideoDriversTest,
+    ::testing::Values(
+        DriverCase{"RuntimeDir", {"/run/user/1000", "", ""}, "x11,wayland,KMSDRM,evdev"},
+        DriverCase{"NothingForWayland", {"", "", ""}, "x11,KMSDRM,evdev"},
+        DriverCase{"RelativeDisplayOnly", {"", "wayland-0", ""}, "x11,KMSDRM,evdev"},
+        DriverCase{"AbsoluteDisplay", {"", "/run/w/wayland-0", ""}, "x11,wayland,KMSDRM,evdev"},
+        DriverCase{"Socket", {"", "", "5"}, "x11,wayland,KMSDRM,evdev"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kolvex

@@ -70,16 +70,20 @@ class FailingSource : public RampSource {
  public:
   FailingSource(uint64_t frames, uint64_t good) : RampSource(frames), good_(good) {}
   size_t Read(std::span<int16_t> out) override {
+    ++reads_;
     const size_t n = RampSource::Read(out.first(std::min<size_t>(out.size(), (good_ - read_) * 2)));
     read_ += n;
     if (read_ == good_) error_ = "bad frame";
     return n;
   }
   std::string Error() const override { return error_; }
+  // Calls of Read so far, failed ones included.
+  int Reads() const { return reads_; }
 
  private:
   uint64_t good_;
   uint64_t read_ = 0;
+  int reads_ = 0;
   std::string error_;
 };
 

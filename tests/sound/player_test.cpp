@@ -154,6 +154,19 @@ TEST(StreamPlayer, ADecodingErrorIsKeptAndEndsTheDecoding) {
   EXPECT_FALSE(rig.player->Refill());
 }
 
+TEST(StreamPlayer, AHeadThatFailedToDecodeIsNotDecodedAgain) {
+  // The error comes inside the head, the decoder's first job for the player.
+  auto source = std::make_unique<test::FailingSource>(streamFrames, 30);
+  const test::FailingSource& watched = *source;
+  auto player = StreamPlayer::Create(std::move(source), smallSizes);
+  player->Play();
+  EXPECT_FALSE(player->Refill());
+  EXPECT_TRUE(player->Failed());
+  const int reads = watched.Reads();
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(player->Refill());
+  EXPECT_EQ(watched.Reads(), reads) << "the failed source was read again";
+}
+
 TEST(StreamPlayer, WaitsForFramesTheDecoderHasNotMadeYet) {
   Rig rig;
   rig.player->Play();

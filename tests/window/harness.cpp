@@ -161,8 +161,17 @@ XServer::XServer(int width, int height) {
 
 XServer::~XServer() {
   if (display_ != nullptr) XCloseDisplay(display_);
+  if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   if (!waitChild(pid_, 5s)) killChild(pid_);
+}
+
+void XServer::Kill() {
+  // Our own connection goes first, so that Xlib here is not the one to meet the loss.
+  if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
+  killChild(pid_);
+  pid_ = -1;
 }
 
 int XServer::Run(const std::vector<std::string>& argv, const std::string& input,

@@ -64,6 +64,8 @@ class XServer {
 
   const std::string& Name() const { return name_; }  // ":N"
   Display* X() const { return display_; }
+  // Ends the server at once, as when it crashes: its clients lose their connection.
+  void Kill();
 
   // Runs a program with DISPLAY set to this server, feeding it input on standard input;
   // returns its exit status (-1 when it did not end normally within the time).
@@ -95,6 +97,7 @@ class Game {
 
   // Waits for the mapped top-level window titled "Kolvex"; 0 if none came.
   Window FindWindow(Duration limit = 10s);
+  Window Id() const { return window_; }
   WindowFacts Facts() const;
   Image Screenshot() const;
 

@@ -245,9 +245,10 @@ class WindowTest : public ::testing::Test {
   }
 
   // The game in a fresh X server; with dpi, Xft.dpi is set before it starts.
-  void Start(int dpi = 0, const std::vector<std::string>& environment = {}) {
-    server_.emplace(screenW, screenH);
-    if (dpi != 0) {
+  void Start(const std::string& dpi = {}, const std::vector<std::string>& environment = {},
+             int width = screenW, int height = screenH) {
+    server_.emplace(width, height);
+    if (!dpi.empty()) {
       ASSERT_EQ(server_->Run({"xrdb", "-nocpp", "-merge"}, cat("Xft.dpi: ", dpi, "\n")), 0);
     }
     game_.emplace(*server_, KOLVEX_EXECUTABLE, environment);
@@ -363,7 +364,7 @@ int longestSound(const std::vector<int>& peaks) {
 
 TEST_F(WindowTest, ThemeOnTheTitleCollisionsInPlayMusicAtGameOver) {
   const SoundOutput sound;
-  ASSERT_NO_FATAL_FAILURE(Start(0, sound.Environment()));
+  ASSERT_NO_FATAL_FAILURE(Start({}, sound.Environment()));
   Await("title", checkTitle);
   const long titleFrom = sound.Now();
   std::this_thread::sleep_for(1500ms);
@@ -405,9 +406,10 @@ TEST_F(WindowTest, ThemeOnTheTitleCollisionsInPlayMusicAtGameOver) {
 // maximum), its place on the monitor and the title screen in it.
 struct Scale {
   std::string name;
-  int dpi;  // Xft.dpi, 0 for unset
+  std::string dpi;  // Xft.dpi as the resource holds it, empty for unset
   int width, height;
   std::string (*check)(const Image&);
+  int screenWidth = screenW, screenHeight = screenH;
 };
 
 std::ostream& operator<<(std::ostream& out, const Scale& s) {
@@ -431,7 +433,7 @@ class WindowScaleTest : public WindowTest, public ::testing::WithParamInterface<
 
 TEST_P(WindowScaleTest, OpensAFixedSizeWindowTitledKolvex) {
   const Scale& s = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(s.dpi));
+  ASSERT_NO_FATAL_FAILURE(Start(s.dpi, {}, s.screenWidth, s.screenHeight));
   const WindowFacts f = game_->Facts();
   EXPECT_EQ(f.title, "Kolvex");
   EXPECT_EQ(std::make_pair(f.width, f.height), std::make_pair(s.width, s.height));
@@ -439,18 +441,28 @@ TEST_P(WindowScaleTest, OpensAFixedSizeWindowTitledKolvex) {
   EXPECT_EQ(std::make_pair(f.minWidth, f.minHeight), std::make_pair(s.width, s.height));
   EXPECT_EQ(std::make_pair(f.maxWidth, f.maxHeight), std::make_pair(s.width, s.height));
   // Centred across the one monitor, a third of the height left over above it.
-  EXPECT_EQ(f.x, (screenW - s.width) / 2);
-  EXPECT_EQ(f.y, (screenH - s.height) / 3);
+  EXPECT_EQ(f.x, (s.screenWidth - s.width) / 2);
+  EXPECT_EQ(f.y, (s.screenHeight - s.height) / 3);
   Await("title", s.check);
   CloseAndExpectCleanExit();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     XftDpi, WindowScaleTest,
-    ::testing::Values(Scale{"Unset", 0, 200, 400, checkTitle},
+    ::testing::Values(Scale{"Unset", "", 200, 400, checkTitle},
                       // Each logical pixel a uniform 2 x 2 block: no smoothing.
-                      Scale{"Dpi192", 192, 400, 800, checkDoubledTitle},
-                      Scale{"Dpi144", 144, 300, 600, checkOneAndAHalfTitle}),
+                      Scale{"Dpi192", "192", 400, 800, checkDoubledTitle},
+                      Scale{"Dpi144", "144", 300, 600, checkOneAndAHalfTitle},
+                      // Figures no desktop means count as unset.
+                      Scale{"DpiInf", "inf", 200, 400, checkTitle},
+                      Scale{"DpiTiny", "1e-300", 200, 400, checkTitle},
+                      Scale{"Dpi1", "1", 200, 400, checkTitle},
+                      Scale{"Dpi3932", "3932", 200, 400, checkTitle},
+                      // Twice the size would not fit a 640 x 480 screen: the largest whole
+                      // factor that does.
+                      Scale{"Dpi192On640x480", "192", 200, 400, checkTitle, 640, 480},
+                      // Three times would not fit 1280 x 1024 either; twice does.
+                      Scale{"Dpi288", "288", 400, 800, checkDoubledTitle}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WindowTest, ShowsTheTitleScreenUntilEnter) {
@@ -549,40 +561,73 @@ TEST_F(WindowTest, ClosesOnTheGameOverScreen) {
   CloseAndExpectCleanExit();
 }
 
-// Without a display there is no window to play in: the run ends at once with one fatal
-// line (date, time, message) as the last line of standard error, and status 1.
-struct NoDisplay {
+// The X server gone in the middle of a run: the game's own fatal line, not Xlib's words.
+TEST_F(WindowTest, LosingTheDisplayEndsTheRunWithTheFatalLine) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Await("title", checkTitle);
+  server_->Kill();
+  const std::optional<int> status = game_->WaitForExit(5s);
+  ASSERT_TRUE(status.has_value()) << "still running 5 s after the display went";
+  EXPECT_EQ(*status, 1);
+  const std::regex oneFatalLine(
+      "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d Lost the connection to the display\\n");
+  EXPECT_TRUE(std::regex_match(game_->ErrorOutput(), oneFatalLine)) << game_->ErrorOutput();
+}
+
+// A start-up that cannot go on ends at once with status 1 and exactly one line on
+// standard error: the fatal line (date, time, message), and the message says what failed.
+struct StartUpFailure {
   std::string name;
   std::vector<std::string> environment;
-  std::string message;
+  std::string message;  // a regular expression
+  bool withDisplay = false;
 };
 
-std::ostream& operator<<(std::ostream& out, const NoDisplay& c) {
+std::ostream& operator<<(std::ostream& out, const StartUpFailure& c) {
   return out << c.name;
 }
 
-class NoDisplayTest : public ::testing::TestWithParam<NoDisplay> {};
+class StartUpFailureTest : public ::testing::TestWithParam<StartUpFailure> {};
 
-TEST_P(NoDisplayTest, EndsWithAFatalLine) {
+TEST_P(StartUpFailureTest, EndsWithOneFatalLine) {
+  const StartUpFailure& c = GetParam();
   std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                           "SDL_AUDIODRIVER=dummy"};
-  environment.insert(environment.end(), GetParam().environment.begin(),
-                     GetParam().environment.end());
+  std::optional<XServer> server;
+  if (c.withDisplay) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    server.emplace(screenW, screenH);
+    environment.push_back("DISPLAY=" + server->Name());
+  }
+  environment.insert(environment.end(), c.environment.begin(), c.environment.end());
   const Outcome outcome = runAlone(KOLVEX_EXECUTABLE, environment);
-  ASSERT_TRUE(outcome.status.has_value()) << "still running without a display";
+  ASSERT_TRUE(outcome.status.has_value()) << "still running";
   EXPECT_EQ(*outcome.status, 1);
-  const std::regex fatalLine(
-      cat("(^|\\n)\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ", GetParam().message, "\\n$"));
-  EXPECT_TRUE(std::regex_search(outcome.errorOutput, fatalLine)) << outcome.errorOutput;
+  const std::regex oneFatalLine(
+      cat("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ", c.message, "\\n"));
+  EXPECT_TRUE(std::regex_match(outcome.errorOutput, oneFatalLine)) << outcome.errorOutput;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Drivers, NoDisplayTest,
+    Causes, StartUpFailureTest,
     ::testing::Values(
-        // SDL would fall back to drawing nowhere; the game refuses to run unseen.
-        NoDisplay{"AnyDriver", {}, "No display to open the window on"},
-        // SDL's own reason when the driver asked for cannot start.
-        NoDisplay{"X11Asked", {"SDL_VIDEODRIVER=x11"}, "x11 not available"}),
+        // SDL would fall back to drawing nowhere; the game refuses to run unseen. Without
+        // XDG_RUNTIME_DIR libwayland has its own say unless it is left out.
+        StartUpFailure{"NoDisplay", {"XDG_RUNTIME_DIR"}, "No display to open the window on"},
+        StartUpFailure{"NoDisplayNoCompositor",
+                       {"XDG_RUNTIME_DIR=/tmp", "WAYLAND_DISPLAY=kolvex-test-none"},
+                       "No display to open the window on"},
+        // A driver asked for that cannot start: SDL's reason, and what failed.
+        StartUpFailure{"X11AskedWithoutDisplay",
+                       {"SDL_VIDEODRIVER=x11"},
+                       "Failed to start the video driver: x11 not available"},
+        StartUpFailure{"UnknownVideoDriver",
+                       {"SDL_VIDEODRIVER=nonexistent"},
+                       "Failed to start the video driver: nonexistent not available"},
+        StartUpFailure{"UnknownAudioDriver",
+                       {"SDL_AUDIODRIVER=nonexistent"},
+                       "Failed to open audio device: .+",
+                       true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -11,6 +11,7 @@ set -uo pipefail
 
 "$(dirname "$0")/../../tools/install-deps.sh" wine || { echo "cannot install Wine" >&2; exit 1; }
 
+root=$(cd "$(dirname "$0")/../.." && pwd)
 exe=${1:?usage: $0 path/to/kolvex.exe}
 [ -f "$exe" ] || { echo "no such file: $exe" >&2; exit 2; }
 exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
@@ -33,12 +34,23 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 # Wine has no sound device here.
 export SDL_AUDIODRIVER=dummy
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+# Starts an Xvfb of WxH, leaves its pid in $xvfb and points DISPLAY at it.
+start_x() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+}
+# Large enough for the window at twice the size, frame and all.
+start_x 1280x1024
+
+# The frame counter (X DAMAGE reports on the window), built for this machine.
+g++ -std=c++20 -O2 -o "$work/frame_pace" "$root/tests/window/frame_pace_main.cpp" \
+  "$root/tests/window/frame_pace.cpp" -lX11 -lXdamage ||
+  { echo "cannot build the frame counter" >&2; exit 1; }
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >"$work/wineboot.log" 2>&1
@@ -131,6 +143,22 @@ check "the T picture's four white squares" $?
 }
 check "background (50,50,50) round the picture and between the texts" $?
 
+# One frame per tick, 60 a second, as counted from outside over 10 s: no frame drawn and
+# shown before its tick is due (the loop's sleep once came back early here).
+# frame_steady NAME: checks the frame counter's line in $work/pace.
+frame_steady() {
+  local line fps short
+  line=$(cat "$work/pace")
+  fps=$(sed -n 's/.* fps=\([0-9.]*\).*/\1/p' <<<"$line")
+  short=$(sed -n 's/.* short_share=\([0-9.]*\).*/\1/p' <<<"$line")
+  awk -v f="${fps:-0}" 'BEGIN { exit !(f >= 59 && f <= 61) }'
+  check "$1: 59 to 61 frames a second" $? "$line"
+  awk -v s="${short:-1}" 'BEGIN { exit !(s <= 0.01) }'
+  check "$1: at most 1 % of the gaps between frames under 4 ms" $? "$line"
+}
+"$work/frame_pace" "$window" 10 >"$work/pace"
+frame_steady "title screen"
+
 # Wine gives a window the keyboard once it is activated, and without a window manager
 # only a click does that; the game ignores the mouse. It samples the keys once a frame,
 # so Enter is held for several frames. Pressed again if the first one came too early.
@@ -149,6 +177,8 @@ done
 check "Enter starts the game: a coloured piece in x 60..139" $playing
 area_is 30x20+24+90 "$background"
 check "the start prompt is gone" $?
+"$work/frame_pace" "$window" 10 >"$work/pace"
+frame_steady "in play"
 
 close_game "$window" "$game"
 check "Alt+F4 ends the game with status 0" "$([ "$status" = 0 ]; echo $?)" "status $status"
@@ -200,6 +230,19 @@ for _ in $(seq 20); do
   sleep 0.25
 done
 check "and the T picture's squares are 20 x 20" $doubled
+[ -n "$window" ] && close_game "$window" "$game"
+
+# --- 192 DPI on a 640 x 480 screen: twice the size would not fit, so once ---
+wineserver -k 2>/dev/null
+kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+start_x 640x480
+wine "$exe" >"$work/small.out" 2>"$work/small.err" &
+game=$!
+window=$(find_window 60)
+size=$([ -n "$window" ] && xwininfo -id "$window" |
+       awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+[ "$size" = 200x400 ]
+check "at 192 DPI on a 640 x 480 screen the window is 200 x 400" $? "$size"
 [ -n "$window" ] && close_game "$window" "$game"
 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1
 

@@ -1,0 +1,55 @@
+// The real game's frames, counted from outside (X DAMAGE reports on its window): one per
+// tick, 60 a second, on the title screen and in play. A sleep that comes back early, and
+// a loop that then draws and shows a frame with no tick due, fails this. Run on its own
+// (nothing else in parallel), since a busy machine delays the X server too.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "frame_pace.h"
+#include "harness.h"
+
+namespace kolvex::window_testing {
+namespace {
+
+bool playingShown(const Image& img) {
+  // A piece's colour somewhere in the spawn columns, near the top.
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 60; x < 140; ++x) {
+      const Rgb p = img.At(x, y);
+      if (p != Rgb{50, 50, 50} && p != Rgb{255, 255, 255}) return true;
+    }
+  }
+  return false;
+}
+
+void expectSteady(const std::string& displayName, Window window, const char* screen) {
+  const FramePace pace = measureFramePace(displayName, window, 10s);
+  std::printf("%s: %s\n", screen, describe(pace).c_str());
+  ::testing::Test::RecordProperty(cat(screen, "_fps"), cat(pace.FramesPerSecond()));
+  EXPECT_GE(pace.FramesPerSecond(), 59) << screen << ": " << describe(pace);
+  EXPECT_LE(pace.FramesPerSecond(), 61) << screen << ": " << describe(pace);
+  EXPECT_LE(pace.ShortShare(), 0.01) << screen << ": " << describe(pace);
+}
+
+TEST(FramePacing, OneFramePerTickSixtyASecondOnTheTitleAndInPlay) {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  XServer server(1024, 768);
+  Game game(server, KOLVEX_EXECUTABLE);
+  ASSERT_NE(game.FindWindow(), 0u) << "no window; standard error: " << game.ErrorOutput();
+  ASSERT_TRUE(game.WaitFor([](const Image& img) { return img.width == 200; }).second);
+  expectSteady(server.Name(), game.Id(), "title");
+
+  game.Press("Return");
+  ASSERT_TRUE(game.WaitFor(playingShown).second) << "Enter did not start the game";
+  expectSteady(server.Name(), game.Id(), "playing");
+
+  game.AskToClose();
+  EXPECT_EQ(game.WaitForExit(5s), 0);
+}
+
+}  // namespace
+}  // namespace kolvex::window_testing
