@@ -1,10 +1,11 @@
 #pragma once
 
 #include "flow/clock.h"
-#include "rules/player.h"
-#include "rules/random.h"
+#include "flow/player.h"
 
 namespace kolvex {
+
+class Random;
 
 // What a tick may reach outside the record: the clock, the random source and the three
 // sounds. The shell fills it with real devices, tests with fakes.

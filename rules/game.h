@@ -23,7 +23,6 @@ inline constexpr std::int64_t height = 20;  // board rows
 inline constexpr std::int64_t scale = 20;   // pixels per board cell
 inline constexpr int screenWidth = static_cast<int>(width * scale);
 inline constexpr int screenHeight = static_cast<int>(height * scale);
-inline constexpr int sampleRate = 44100;
 
 inline constexpr std::int64_t StateStart = 3;
 inline constexpr std::int64_t StatePlaying = 4;

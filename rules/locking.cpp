@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "flow/player.h"
 #include "rules/game.h"
-#include "rules/player.h"
 
 namespace kolvex {
 

@@ -74,9 +74,11 @@ Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunChec
       surface = SDL_GetWindowSurface(window);
       if (surface == nullptr) return sdlFailure("Failed to get the window surface");
     }
-    if (!presenter.Present(canvas.Pixels(), std::min(logicalW, Canvas::width),
-                           std::min(logicalH, Canvas::height), Canvas::width, surface)) {
-      return sdlFailure("Failed to present the frame");
+    if (const Result<void> presented =
+            presenter.Present(canvas.Pixels(), std::min(logicalW, Canvas::width),
+                              std::min(logicalH, Canvas::height), Canvas::width, surface);
+        !presented.Ok()) {
+      return Failure{"Failed to present the frame: " + presented.Error()};
     }
     if (!shown) {
       SDL_ShowWindow(window);

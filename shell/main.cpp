@@ -1,16 +1,15 @@
 // Kolvex: start-up in a fixed order, then the run loop until the window closes. Every
 // failure below comes back here and ends the run with one fatal line.
-#include <string>
 #include <utility>
 
 #include "flow/services.h"
 #include "rules/game.h"
 #include "rules/random.h"
+#include "shell/audio/game_sounds.h"
 #include "shell/clock.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
 #include "shell/loop.h"
-#include "shell/sound_setup.h"
 #include "shell/window.h"
 
 namespace {
@@ -27,18 +26,13 @@ void orFatal(const Result<void>& result) {
   if (!result.Ok()) fatal(result.Error());
 }
 
-Result<void> soundCheck() {
-  if (std::string error = audioDeviceError(); !error.empty()) return Failure{error};
-  return {};
-}
-
 }  // namespace
 
 int main(int, char**) {
   releaseOwnConsole();
   orFatal(startVideo());
   // Sounds before the window: a failure here ends the run before anything shows.
-  const GameSounds sounds = setUpSounds();
+  const GameSounds sounds = orFatal(openGameSounds());
 
   Game game{};
   game.state = StateStart;

@@ -66,8 +66,13 @@ bool takesCanvasPixels(const SDL_PixelFormat* f) {
 
 }  // namespace
 
-bool Presenter::Present(const std::uint32_t* pixels, int w, int h, int stride,
-                        SDL_Surface* target) {
+Result<void> Presenter::Present(const std::uint32_t* pixels, int w, int h, int stride,
+                                SDL_Surface* target) {
+  if (!Draw(pixels, w, h, stride, target)) return Failure{SDL_GetError()};
+  return {};
+}
+
+bool Presenter::Draw(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target) {
   const CanvasPlacement p = placeCanvas(w, h, target->w, target->h);
   if (p.w == 0 || p.h == 0) return true;  // nothing of the window to draw into
   if (!fillBars(target, p)) return false;

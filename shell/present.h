@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/result.h"
+
 struct SDL_Surface;
 
 namespace kolvex {
@@ -20,10 +22,12 @@ CanvasPlacement placeCanvas(int w, int h, int outW, int outH);
 // factors copy pixels without smoothing.
 class Presenter {
  public:
-  // False with SDL's error set when the surface cannot take the picture.
-  bool Present(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target);
+  // Fails, in SDL's words, when the surface cannot take the picture.
+  Result<void> Present(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target);
 
  private:
+  // False with SDL's error set.
+  bool Draw(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target);
   std::vector<std::uint32_t> scratch_;
 };
 

@@ -7,9 +7,9 @@
 
 #include "flow/clock.h"
 #include "flow/keys.h"
+#include "flow/player.h"
 #include "flow/services.h"
 #include "rules/game.h"
-#include "rules/player.h"
 #include "rules/random.h"
 
 namespace kolvex {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/audio_context.h"
-#include "shell/mp3_source.h"
-#include "shell/player_stream.h"
-#include "shell/sound_fs.h"
+#include "shell/audio/audio_context.h"
+#include "shell/audio/file_tree.h"
+#include "shell/audio/mp3_source.h"
+#include "shell/audio/stream_player.h"
 
 namespace {
 
@@ -49,17 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const EmbeddedFile file{"sounds/fuzz.mp3", data, data + size};
   const FileTree tree(std::span(&file, 1));
 
-  std::span<const unsigned char> read;
-  std::string error;
-  if (!tree.ReadFile("sounds/fuzz.mp3", read, error) || read.size() != size) {
-    broken("the file tree lost the file");
-  }
-  std::unique_ptr<Mp3Source> stream = Mp3Source::Open(read, sampleRate, error);
-  if (stream == nullptr) {
-    if (error.empty()) broken("a decode failure without its error");
+  const Result<std::span<const unsigned char>> read = tree.ReadFile("sounds/fuzz.mp3");
+  if (!read.Ok() || read.Value().size() != size) broken("the file tree lost the file");
+  Result<std::unique_ptr<Mp3Source>> opened = Mp3Source::Open(read.Value(), sampleRate);
+  if (!opened.Ok()) {
+    if (opened.Error().empty()) broken("a decode failure without its error");
     return 0;
   }
-  if (!error.empty()) broken("a stream came with an error");
+  std::unique_ptr<Mp3Source> stream = std::move(opened.Value());
+  if (!stream->Error().empty()) broken("a stream came with an error");
   if (stream->SampleRate() != sampleRate) broken("the stream is not at the game's rate");
 
   // Small buffers, so that a few thousand frames go through the head, around the ring

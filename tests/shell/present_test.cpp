@@ -121,8 +121,11 @@ std::string describe(SDL_Color c) {
 TEST_P(PresentTest, EveryPixelComesFromItsSourcePixelOrIsBlack) {
   Presenter presenter;
   // Twice: the second frame must not depend on what the first left behind.
-  ASSERT_TRUE(presenter.Present(source_.data(), srcW, srcH, srcStride, surface_)) << SDL_GetError();
-  ASSERT_TRUE(presenter.Present(source_.data(), srcW, srcH, srcStride, surface_)) << SDL_GetError();
+  for (int i = 0; i < 2; ++i) {
+    const Result<void> presented =
+        presenter.Present(source_.data(), srcW, srcH, srcStride, surface_);
+    ASSERT_TRUE(presented.Ok()) << presented.Error();
+  }
 
   const CanvasPlacement p = placeCanvas(srcW, srcH, surface_->w, surface_->h);
   ASSERT_GT(p.w, 0);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/player_source.h"
+#include "shell/audio/sample_source.h"
 
 namespace kolvex::test {
 

@@ -19,9 +19,9 @@
 
 #include "analysis.h"
 #include "fakes.h"
-#include "shell/audio_context.h"
-#include "shell/audio_load.h"
-#include "shell/mp3_source.h"
+#include "shell/audio/audio_context.h"
+#include "shell/audio/load_sound.h"
+#include "shell/audio/mp3_source.h"
 
 namespace kolvex {
 namespace {
@@ -74,10 +74,17 @@ class ScopedEnv {
 };
 
 std::unique_ptr<AudioContext> openContext() {
-  std::string error;
-  auto context = AudioContext::Open(sampleRate, error);
-  EXPECT_NE(context, nullptr) << error;
-  return context;
+  Result<std::unique_ptr<AudioContext>> context = AudioContext::Open(sampleRate);
+  EXPECT_TRUE(context.Ok()) << context.Error();
+  return context.Ok() ? std::move(context.Value()) : nullptr;
+}
+
+// The decoded player's, or null with a test failure.
+StreamPlayer* newPlayer(AudioContext& context, std::unique_ptr<SampleSource> source,
+                        StreamPlayer::Sizes sizes) {
+  const Result<StreamPlayer*> player = context.NewPlayer(std::move(source), sizes);
+  EXPECT_TRUE(player.Ok()) << player.Error();
+  return player.Ok() ? player.Value() : nullptr;
 }
 
 // Polls `done` every few milliseconds; false if it is still not true after `seconds`.
@@ -97,11 +104,12 @@ TEST(AudioContext, OpensTheDeviceAsAskedAndRefusesASecondContext) {
   EXPECT_EQ(context->SampleRate(), 44100);
   EXPECT_GT(context->DeviceBufferFrames(), 0);
   EXPECT_LE(context->DeviceBufferFrames(), 512);
-  EXPECT_EQ(context->DeviceError(), "");
+  ASSERT_TRUE(context->Start().Ok());
+  EXPECT_TRUE(context->Check().Ok()) << context->Check().Error();
 
-  std::string error;
-  EXPECT_EQ(AudioContext::Open(sampleRate, error), nullptr);
-  EXPECT_NE(error, "");
+  const Result<std::unique_ptr<AudioContext>> second = AudioContext::Open(sampleRate);
+  EXPECT_FALSE(second.Ok());
+  EXPECT_NE(second.Error(), "");
   context.reset();
   EXPECT_NE(openContext(), nullptr) << "the first context is gone: a new one may open";
 }
@@ -110,24 +118,23 @@ TEST(AudioContext, RefusesAStreamAtAnotherRate) {
   auto context = openContext();
   ASSERT_NE(context, nullptr);
   const auto bytes = readBytes(data / "sine1k_48k.mp3");
-  std::string error;
-  auto source = Mp3Source::Open(bytes, 48000, error);
-  ASSERT_NE(source, nullptr) << error;
-  EXPECT_EQ(context->NewPlayer(std::move(source), error), nullptr);
-  EXPECT_NE(error, "");
+  Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, 48000);
+  ASSERT_TRUE(source.Ok()) << source.Error();
+  const Result<StreamPlayer*> player = context->NewPlayer(std::move(source.Value()));
+  EXPECT_FALSE(player.Ok());
+  EXPECT_NE(player.Error(), "");
 }
 
 TEST(AudioContext, ReportsAPlayerWhoseDecodingFails) {
   auto context = openContext();
   ASSERT_NE(context, nullptr);
-  std::string error;
-  StreamPlayer* player =
-      context->NewPlayer(std::make_unique<test::FailingSource>(100000, 3000), error,
-                         {.headFrames = 1000, .aheadFrames = 4096, .chunkFrames = 1024});
-  ASSERT_NE(player, nullptr) << error;
+  StreamPlayer* player = newPlayer(*context, std::make_unique<test::FailingSource>(100000, 3000),
+                                   {.headFrames = 1000, .aheadFrames = 4096, .chunkFrames = 1024});
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(context->Start().Ok());
   player->Play();
-  EXPECT_TRUE(waitFor([&] { return !context->DeviceError().empty(); }, 20));
-  EXPECT_EQ(context->DeviceError(), "Audio player failed: bad frame");
+  EXPECT_TRUE(waitFor([&] { return !context->Check().Ok(); }, 20));
+  EXPECT_EQ(context->Check().Error(), "Audio player failed: bad frame");
 }
 
 // Through the real device: what reaches SDL's disk driver is the decoded stream, every
@@ -140,22 +147,23 @@ TEST(AudioContext, PlaysAStreamToTheDeviceAndStopsAtItsEnd) {
   const auto bytes = readBytes(data / "chirps_44k.mp3");
   std::vector<int16_t> expected;
   {
-    std::string error;
-    auto reference = Mp3Source::Open(bytes, sampleRate, error);
-    ASSERT_NE(reference, nullptr) << error;
-    expected = test::readAll(*reference);
+    Result<std::unique_ptr<Mp3Source>> reference = Mp3Source::Open(bytes, sampleRate);
+    ASSERT_TRUE(reference.Ok()) << reference.Error();
+    expected = test::readAll(*reference.Value());
   }
   {
     auto context = openContext();
     ASSERT_NE(context, nullptr);
-    std::string error;
+    Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, sampleRate);
+    ASSERT_TRUE(source.Ok()) << source.Error();
     StreamPlayer* player =
-        context->NewPlayer(Mp3Source::Open(bytes, sampleRate, error), error,
-                           {.headFrames = 2000, .aheadFrames = 8192, .chunkFrames = 1024});
-    ASSERT_NE(player, nullptr) << error;
+        newPlayer(*context, std::move(source.Value()),
+                  {.headFrames = 2000, .aheadFrames = 8192, .chunkFrames = 1024});
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(context->Start().Ok());
     player->Play();
     EXPECT_TRUE(waitFor([&] { return !player->IsPlaying(); }, 20)) << "never stopped";
-    EXPECT_EQ(context->DeviceError(), "");
+    EXPECT_TRUE(context->Check().Ok()) << context->Check().Error();
   }
   const auto raw = readBytes(output);
   std::vector<int16_t> written(raw.size() / 2);
@@ -181,8 +189,9 @@ TEST(AudioContext, ReportsADeviceThatFailsWhilePlaying) {
   ScopedEnv file("SDL_DISKAUDIOFILE", "/dev/full");
   auto context = openContext();
   ASSERT_NE(context, nullptr);
-  EXPECT_TRUE(waitFor([&] { return !context->DeviceError().empty(); }, 20));
-  EXPECT_NE(context->DeviceError(), "");
+  ASSERT_TRUE(context->Start().Ok());
+  EXPECT_TRUE(waitFor([&] { return !context->Check().Ok(); }, 20));
+  EXPECT_NE(context->Check().Error(), "");
 }
 
 // The start-up path in its own process, on a folder standing in for the embedded files.

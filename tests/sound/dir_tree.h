@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/sound_fs.h"
+#include "shell/audio/file_tree.h"
 
 namespace kolvex::test {
 

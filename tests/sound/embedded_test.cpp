@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "shell/mp3_source.h"
-#include "shell/sound_fs.h"
+#include "shell/audio/file_tree.h"
+#include "shell/audio/mp3_source.h"
 
 namespace kolvex {
 namespace {
@@ -25,15 +25,15 @@ class EmbeddedSound : public testing::TestWithParam<Asset> {};
 
 TEST_P(EmbeddedSound, IsThereAndDecodes) {
   const Asset& asset = GetParam();
-  std::span<const unsigned char> bytes;
-  std::string error;
-  ASSERT_TRUE(soundFS.ReadFile(asset.path, bytes, error)) << error;
+  const Result<std::span<const unsigned char>> read = soundFS.ReadFile(asset.path);
+  ASSERT_TRUE(read.Ok()) << read.Error();
+  const std::span<const unsigned char> bytes = read.Value();
   ASSERT_GT(bytes.size(), 10u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("ID3\x04"));
-  auto source = Mp3Source::Open(bytes, 44100, error);
-  ASSERT_NE(source, nullptr) << error;
-  EXPECT_EQ(source->FileRate(), 48000);
-  EXPECT_NEAR(source->Frames() / 44100.0, asset.seconds, asset.seconds * 0.1);
+  const Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, 44100);
+  ASSERT_TRUE(source.Ok()) << source.Error();
+  EXPECT_EQ(source.Value()->FileRate(), 48000);
+  EXPECT_NEAR(source.Value()->Frames() / 44100.0, asset.seconds, asset.seconds * 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,8 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(SoundFS, RefusesPathsItDoesNotHold) {
-  std::span<const unsigned char> bytes;
-  std::string error;
   const struct {
     const char* path;
     const char* error;
@@ -57,8 +55,9 @@ TEST(SoundFS, RefusesPathsItDoesNotHold) {
       {"sounds", "read sounds: is a directory"},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(soundFS.ReadFile(c.path, bytes, error)) << c.path;
-    EXPECT_EQ(error, c.error);
+    const Result<std::span<const unsigned char>> read = soundFS.ReadFile(c.path);
+    EXPECT_FALSE(read.Ok()) << c.path;
+    EXPECT_EQ(read.Error(), c.error);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "shell/player_source.h"
+#include "shell/audio/sample_source.h"
 
 namespace kolvex::test {
 

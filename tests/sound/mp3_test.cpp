@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis.h"
-#include "shell/mp3_source.h"
+#include "shell/audio/mp3_source.h"
 
 namespace kolvex {
 namespace {
@@ -26,10 +26,9 @@ std::vector<unsigned char> fixture(const std::string& name) {
 }
 
 std::unique_ptr<Mp3Source> open(const std::vector<unsigned char>& bytes) {
-  std::string error;
-  auto source = Mp3Source::Open(bytes, 44100, error);
-  EXPECT_NE(source, nullptr) << error;
-  return source;
+  Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, 44100);
+  EXPECT_TRUE(source.Ok()) << source.Error();
+  return source.Ok() ? std::move(source.Value()) : nullptr;
 }
 
 struct LengthCase {
@@ -169,11 +168,11 @@ std::vector<unsigned char> prefix(const std::string& file, double share) {
 class Mp3Refused : public testing::TestWithParam<BadCase> {};
 
 TEST_P(Mp3Refused, FailsToOpenWithAReason) {
-  std::string error;
   const std::vector<unsigned char> bytes = GetParam().bytes();
-  EXPECT_EQ(Mp3Source::Open(bytes, 44100, error), nullptr);
-  EXPECT_NE(error, "");
-  std::printf("%s: %s\n", GetParam().name, error.c_str());
+  const Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, 44100);
+  EXPECT_FALSE(source.Ok());
+  EXPECT_NE(source.Error(), "");
+  std::printf("%s: %s\n", GetParam().name, source.Error().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fakes.h"
-#include "shell/audio_feeder.h"
-#include "shell/mixer.h"
-#include "shell/player_stream.h"
+#include "shell/audio/decoder_thread.h"
+#include "shell/audio/mixer.h"
+#include "shell/audio/stream_player.h"
 
 namespace kolvex {
 namespace {
@@ -54,9 +54,7 @@ struct Rig {
   explicit Rig(uint64_t frames = streamFrames, StreamPlayer::Sizes sizes = smallSizes)
       : Rig(std::make_unique<RampSource>(frames), sizes) {}
   explicit Rig(std::unique_ptr<SampleSource> source, StreamPlayer::Sizes sizes = smallSizes)
-      : player(makePlayer(std::move(source), sizes)) {
-    mixer.Add(*player);
-  }
+      : player(makePlayer(std::move(source), sizes)), mixer({player.get()}) {}
   void Decode() {
     while (player->Refill()) {
     }
@@ -130,8 +128,7 @@ TEST(StreamPlayer, PauseAndPlayKeepThePosition) {
 
 TEST(StreamPlayer, WaitsForItsHeadToBeDecoded) {
   auto player = StreamPlayer::Create(std::make_unique<RampSource>(streamFrames), smallSizes);
-  Mixer mixer;
-  mixer.Add(*player);
+  Mixer mixer({player.get()});
   player->Play();
   std::vector<int16_t> out(2 * 10, 1);
   mixer.Mix(out);
@@ -275,10 +272,7 @@ TEST_P(MixerSum, AddsThePlayingPlayersAndClampsTo16Bits) {
   auto first = makePlayer(std::make_unique<test::ConstantSource>(c.a, 50));
   auto second = makePlayer(std::make_unique<test::ConstantSource>(c.b, 50));
   auto paused = makePlayer(std::make_unique<test::ConstantSource>(9999, 50));
-  Mixer mixer;
-  mixer.Add(*first);
-  mixer.Add(*second);
-  mixer.Add(*paused);
+  Mixer mixer({first.get(), second.get(), paused.get()});
   first->Play();
   second->Play();
   std::vector<int16_t> out(2 * 60, 1);
@@ -306,10 +300,9 @@ TEST(Mixer, FillsBuffersLargerThanItsBlock) {
 // "game" rewinding now and then. Whatever the timing, each block must carry on the
 // stream exactly where the last left it (or at its start after a rewind), with only
 // trailing silence where the decoder was late.
-TEST(Feeder, KeepsPlayersFedWhileTheGameRewinds) {
+TEST(DecoderThread, KeepsPlayersFedWhileTheGameRewinds) {
   Rig rig(40000, {.headFrames = 1000, .aheadFrames = 4096, .chunkFrames = 512});
-  Feeder feeder;
-  feeder.Add(*rig.player);
+  DecoderThread decoder({rig.player.get()});
   rig.player->Play();
   uint64_t next = 0;  // stream frame the next block should start at
   uint64_t played = 0;
@@ -330,13 +323,12 @@ TEST(Feeder, KeepsPlayersFedWhileTheGameRewinds) {
   EXPECT_GT(played, 40000u);
 }
 
-TEST(Feeder, GameThreadCallsNeverWaitForDecoding) {
+TEST(DecoderThread, GameThreadCallsNeverWaitForDecoding) {
   auto source = std::make_unique<test::StuckSource>(100000);
   test::StuckSource& stuck = *source;
   Rig rig(std::move(source));
   stuck.StickNextRead();  // the first read after the head
-  Feeder feeder;
-  feeder.Add(*rig.player);
+  DecoderThread decoder({rig.player.get()});
   rig.player->Play();
   ASSERT_TRUE(stuck.WaitUntilStuck(10));
 

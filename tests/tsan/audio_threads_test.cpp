@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "shell/audio_context.h"
-#include "shell/audio_feeder.h"
-#include "shell/mixer.h"
-#include "shell/mp3_source.h"
-#include "shell/player_stream.h"
-#include "shell/sound_fs.h"
+#include "shell/audio/audio_context.h"
+#include "shell/audio/decoder_thread.h"
+#include "shell/audio/file_tree.h"
+#include "shell/audio/mixer.h"
+#include "shell/audio/mp3_source.h"
+#include "shell/audio/stream_player.h"
 
 namespace kolvex {
 namespace {
@@ -57,30 +57,27 @@ class AudioThreads : public testing::Test {
         {"sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3", {}},
     };
     for (const Sound& s : sounds) {
-      std::span<const unsigned char> bytes;
-      std::string error;
-      ASSERT_TRUE(soundFS.ReadFile(s.path, bytes, error)) << error;
-      std::unique_ptr<Mp3Source> source = Mp3Source::Open(bytes, sampleRate, error);
-      ASSERT_NE(source, nullptr) << s.path << ": " << error;
-      players_.push_back(StreamPlayer::Create(std::move(source), s.sizes));
+      const Result<std::span<const unsigned char>> bytes = soundFS.ReadFile(s.path);
+      ASSERT_TRUE(bytes.Ok()) << bytes.Error();
+      Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes.Value(), sampleRate);
+      ASSERT_TRUE(source.Ok()) << s.path << ": " << source.Error();
+      players_.push_back(StreamPlayer::Create(std::move(source.Value()), s.sizes));
     }
     for (int i = 0; i < 2; ++i) {
       loud_.push_back(StreamPlayer::Create(std::make_unique<LoudSource>(), {}));
     }
-    for (auto& p : players_) Attach(*p);
-    for (auto& p : loud_) Attach(*p);
-  }
-
-  void Attach(StreamPlayer& player) {
-    feeder_->Add(player);
-    mixer_.Add(player);
+    std::vector<StreamPlayer*> all;
+    for (auto& p : players_) all.push_back(p.get());
+    for (auto& p : loud_) all.push_back(p.get());
+    mixer_ = std::make_unique<Mixer>(all);
+    decoder_ = std::make_unique<DecoderThread>(all);
   }
 
   // Declared first, gone last: the decoder thread stops before the players go.
   std::vector<std::unique_ptr<StreamPlayer>> players_;
   std::vector<std::unique_ptr<StreamPlayer>> loud_;
-  Mixer mixer_;
-  std::unique_ptr<Feeder> feeder_ = std::make_unique<Feeder>();
+  std::unique_ptr<Mixer> mixer_;
+  std::unique_ptr<DecoderThread> decoder_;
 };
 
 TEST_F(AudioThreads, GameAudioAndDecoderThreadsAgreeOnEveryPlayer) {
@@ -96,7 +93,7 @@ TEST_F(AudioThreads, GameAudioAndDecoderThreadsAgreeOnEveryPlayer) {
     while (!stop.load()) {
       const uint64_t before = quiet.load();
       const bool onlyLoud = loudOnly.load();
-      mixer_.Mix(out);
+      mixer_->Mix(out);
       const bool wasQuiet = before % 2 == 1 && quiet.load() == before;
       if (wasQuiet) {
         ++silentChecked;

@@ -1,4 +1,4 @@
-#include "shell/audio_feeder.h"
+#include "shell/audio/decoder_thread.h"
 
 #include <chrono>
 
@@ -10,33 +10,29 @@
 namespace kolvex {
 namespace {
 
-// How often an idle decoder thread looks for room ahead. A playing player keeps about a
-// second decoded ahead, so this only has to be well under that.
+// How often an idle decoder thread looks for room ahead, and for a rewind the device has
+// begun. A playing player has about a second decoded ahead, and its head lasts about a
+// second, so this only has to be well under that.
 constexpr std::chrono::milliseconds lookEvery{50};
 
 }  // namespace
 
-Feeder::Feeder() : thread_([this] { Run(); }) {}
+DecoderThread::DecoderThread(std::vector<StreamPlayer*> players) : players_(std::move(players)) {
+  for (StreamPlayer* player : players_) player->SetWake([this] { Wake(); });
+  thread_ = std::thread([this] { Run(); });
+}
 
-Feeder::~Feeder() {
+DecoderThread::~DecoderThread() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   changed_.notify_one();
   thread_.join();
+  for (StreamPlayer* player : players_) player->SetWake({});
 }
 
-void Feeder::Add(StreamPlayer& player) {
-  player.SetWake([this] { Wake(); });
-  {
-    std::lock_guard lock(mutex_);
-    players_.push_back(&player);
-  }
-  Wake();
-}
-
-void Feeder::Wake() {
+void DecoderThread::Wake() {
   {
     std::lock_guard lock(mutex_);
     woken_ = true;
@@ -44,22 +40,21 @@ void Feeder::Wake() {
   changed_.notify_one();
 }
 
-void Feeder::Run() {
+void DecoderThread::Run() {
 #ifdef __linux__
   // Decoding runs a second or more ahead of need, so it can give way to the game and to
   // the display server, at start-up above all; at nice 10 it still gets a tenth of a
-  // core against a busy one, far more than a few milliseconds a second.
+  // core against a busy one, far more than a few milliseconds a second. Nothing waits for
+  // it: the device thread takes whatever is decoded and never a lock of its.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 #endif
-  std::vector<StreamPlayer*> players;
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    players = players_;
     woken_ = false;
     lock.unlock();
     // One chunk per player per round, so a rewound stream never waits behind another.
     bool worked = false;
-    for (StreamPlayer* player : players) worked |= player->Refill();
+    for (StreamPlayer* player : players_) worked |= player->Refill();
     lock.lock();
     if (!worked) changed_.wait_for(lock, lookEvery, [this] { return stop_ || woken_; });
   }

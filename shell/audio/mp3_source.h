@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/player_source.h"
+#include "shell/audio/sample_source.h"
+#include "shell/result.h"
 
 struct mpg123_handle_struct;
 struct syn123_struct;
@@ -21,9 +22,9 @@ class Mp3Source final : public SampleSource {
  public:
   // Checks the file's first frame and, against the encoder's header, its size, so that a
   // file that is not MP3 or that ends early fails here rather than in the middle of a
-  // game. Null on failure, with `error` set. `file` must outlive the source.
-  static std::unique_ptr<Mp3Source> Open(std::span<const unsigned char> file, int outputRate,
-                                         std::string& error);
+  // game. `file` must outlive the source.
+  static Result<std::unique_ptr<Mp3Source>> Open(std::span<const unsigned char> file,
+                                                 int outputRate);
   ~Mp3Source() override;
   Mp3Source(const Mp3Source&) = delete;
   Mp3Source& operator=(const Mp3Source&) = delete;

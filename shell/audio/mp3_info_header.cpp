@@ -1,4 +1,4 @@
-#include "shell/mp3_info.h"
+#include "shell/audio/mp3_info_header.h"
 
 #include <cstring>
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/result.h"
+
 namespace kolvex {
 
 // One file of a read-only tree: its slash-separated path and its bytes [begin, end).
@@ -19,10 +21,9 @@ class FileTree {
  public:
   constexpr explicit FileTree(std::span<const EmbeddedFile> files) : files_(files) {}
 
-  // The whole file at `path`. On failure returns false and sets `error`, worded like
+  // The whole file at `path`. A failure is worded like
   // "open sounds/x.mp3: file does not exist".
-  bool ReadFile(std::string_view path, std::span<const unsigned char>& bytes,
-                std::string& error) const;
+  Result<std::span<const unsigned char>> ReadFile(std::string_view path) const;
 
  private:
   std::span<const EmbeddedFile> files_;

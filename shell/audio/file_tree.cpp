@@ -1,4 +1,4 @@
-#include "shell/sound_fs.h"
+#include "shell/audio/file_tree.h"
 
 namespace kolvex {
 namespace {
@@ -18,28 +18,19 @@ bool validPath(std::string_view path) {
 
 }  // namespace
 
-bool FileTree::ReadFile(std::string_view path, std::span<const unsigned char>& bytes,
-                        std::string& error) const {
+Result<std::span<const unsigned char>> FileTree::ReadFile(std::string_view path) const {
   const std::string where = "open " + std::string(path) + ": ";
-  if (!validPath(path)) {
-    error = where + "invalid argument";
-    return false;
-  }
+  if (!validPath(path)) return Failure{where + "invalid argument"};
   for (const EmbeddedFile& file : files_) {
-    if (path == file.path) {
-      bytes = {file.begin, file.end};
-      return true;
-    }
+    if (path == file.path) return std::span<const unsigned char>(file.begin, file.end);
   }
   const std::string prefix = std::string(path) + "/";
   for (const EmbeddedFile& file : files_) {
     if (std::string_view(file.path).starts_with(prefix) || path == ".") {
-      error = "read " + std::string(path) + ": is a directory";
-      return false;
+      return Failure{"read " + std::string(path) + ": is a directory"};
     }
   }
-  error = where + "file does not exist";
-  return false;
+  return Failure{where + "file does not exist"};
 }
 
 }  // namespace kolvex

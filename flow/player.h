@@ -2,6 +2,9 @@
 
 namespace kolvex {
 
+// Every sound the game plays, and the device it plays on, runs at this rate.
+inline constexpr int sampleRate = 44100;
+
 // One sound the game can start and stop. The shell backs it with the audio device;
 // tests back it with a recorder. Calls come from the game thread only.
 class Player {

@@ -1,6 +1,6 @@
-#include "shell/mp3_source.h"
+#include "shell/audio/mp3_source.h"
 
-#include "shell/mp3_info.h"
+#include "shell/audio/mp3_info_header.h"
 
 #include <mpg123.h>
 #include <syn123.h>
@@ -45,16 +45,13 @@ int16_t toSample(float value) {
 
 }  // namespace
 
-std::unique_ptr<Mp3Source> Mp3Source::Open(std::span<const unsigned char> file, int outputRate,
-                                           std::string& error) {
+Result<std::unique_ptr<Mp3Source>> Mp3Source::Open(std::span<const unsigned char> file,
+                                                   int outputRate) {
   std::unique_ptr<Mp3Source> source(new Mp3Source());
   source->outputRate_ = outputRate;
   source->cursor_.bytes = file;
   if (!source->Prepare() && source->error_.empty()) source->error_ = "unknown error";
-  if (!source->error_.empty()) {
-    error = source->error_;
-    return nullptr;
-  }
+  if (!source->error_.empty()) return Failure{source->error_};
   return source;
 }
 

@@ -1,0 +1,42 @@
+#include "shell/audio/game_sounds.h"
+
+#include <memory>
+
+#include "shell/audio/audio_context.h"
+#include "shell/audio/file_tree.h"
+#include "shell/audio/load_sound.h"
+
+namespace kolvex {
+namespace {
+
+// Made once and kept for the whole run; never freed, as the device plays until exit.
+AudioContext* audioContext = nullptr;
+
+}  // namespace
+
+Result<GameSounds> openGameSounds() {
+  Result<std::unique_ptr<AudioContext>> opened = AudioContext::Open(sampleRate);
+  if (!opened.Ok()) return Failure{"Failed to open audio device: " + opened.Error()};
+  audioContext = opened.Value().release();
+
+  const Result<StreamPlayer*> placeSound = loadSound(soundFS, "sounds/Collide.mp3", *audioContext);
+  if (!placeSound.Ok()) return Failure{placeSound.Error()};
+  const Result<StreamPlayer*> startSound =
+      loadSound(soundFS, "sounds/Kolvex-Theme-Reworked-128.mp3", *audioContext);
+  if (!startSound.Ok()) return Failure{startSound.Error()};
+  const Result<StreamPlayer*> gameOverSound =
+      loadSound(soundFS, "sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3", *audioContext);
+  if (!gameOverSound.Ok()) return Failure{gameOverSound.Error()};
+
+  if (Result<void> started = audioContext->Start(); !started.Ok()) {
+    return Failure{"Failed to start audio device: " + started.Error()};
+  }
+  return GameSounds{*placeSound.Value(), *startSound.Value(), *gameOverSound.Value()};
+}
+
+Result<void> soundCheck() {
+  if (audioContext == nullptr) return {};
+  return audioContext->Check();
+}
+
+}  // namespace kolvex
