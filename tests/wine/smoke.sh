@@ -215,11 +215,15 @@ check "that one also ends with status 0" "$([ "$status" = 0 ]; echo $?)" "status
 desktop='HKCU\Control Panel\Desktop'
 wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
 wineserver -w
-wine "$exe" >"$work/dpi.out" 2>"$work/dpi.err" &
-game=$!
-window=$(find_window 60)
-size=$([ -n "$window" ] && xwininfo -id "$window" |
-       awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+# Starts the game alone; its window lands in $window and its size ("WxH") in $size.
+start_sized() {
+  wine "$exe" >"$work/$1.out" 2>"$work/$1.err" &
+  game=$!
+  window=$(find_window 60)
+  size=$([ -n "$window" ] && xwininfo -id "$window" |
+         awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+}
+start_sized dpi
 [ "$size" = 400x800 ]
 check "at 192 DPI the window is 400 x 800" $? "$size"
 doubled=1
@@ -236,11 +240,7 @@ check "and the T picture's squares are 20 x 20" $doubled
 wineserver -k 2>/dev/null
 kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
 start_x 640x480
-wine "$exe" >"$work/small.out" 2>"$work/small.err" &
-game=$!
-window=$(find_window 60)
-size=$([ -n "$window" ] && xwininfo -id "$window" |
-       awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+start_sized small
 [ "$size" = 200x400 ]
 check "at 192 DPI on a 640 x 480 screen the window is 200 x 400" $? "$size"
 [ -n "$window" ] && close_game "$window" "$game"
