@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version into a self-contained static folder: index.html, its
-# scripts, kolvex.wasm and the three sounds, all by relative address.
+# Builds the browser version into a self-contained static folder: index.html with its
+# script inline, kolvex.wasm and the three sounds, all by relative address.
 #   web/build.sh [OUT]    (default build-web; objects in build-wasm)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +17,6 @@ cmake --build "$objects" -- -j2
 rm -rf "$out"
 mkdir -p "$out/sounds"
 cp "$objects/kolvex.wasm" "$out/"
-cp "$root"/web/*.html "$root"/web/*.js "$out/"
+node "$root/web/bundle.mjs" "$root/web/index.html" "$out/index.html"
 cp "$root"/sounds/*.mp3 "$out/sounds/"
 echo "Built $out"

@@ -55,10 +55,8 @@ describe('a broken build', () => {
     it(`shows the fatal line for ${name}`, async () => {
       const game = await GamePage.Open(site.Variant(`broken${i}`, change));
       try {
-        await game.page.waitForFunction(() => !document.getElementById('failure').hidden, null, {
-          timeout: 10000,
-        });
-        const page = await game.page.evaluate(() => ({
+        await game.Until(() => !document.getElementById('failure').hidden);
+        const page = await game.Eval(() => ({
           canvas: document.getElementById('screen') !== null,
           soundLine: document.getElementById('sound') !== null,
           text: document.body.innerText.trim(),

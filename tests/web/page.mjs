@@ -82,6 +82,9 @@ export class GamePage {
     const context = await game.browser.newContext({ viewport, deviceScaleFactor });
     await context.addInitScript(tapSoundOutput);
     game.page = await context.newPage();
+    // Playwright's own evaluate counts as a user gesture, which would let the page start
+    // its sound unasked; a plain DevTools evaluation does not.
+    game.session = await context.newCDPSession(game.page);
     game.errors = [];
     game.page.on('console', (message) => {
       if (message.type() === 'error') game.errors.push(message.text());
@@ -95,14 +98,34 @@ export class GamePage {
     await this.browser.close();
   }
 
+  // The value of fn(arg) in the page, awaited, without a user gesture.
+  async Eval(fn, arg) {
+    const { result, exceptionDetails } = await this.session.send('Runtime.evaluate', {
+      expression: `(${fn})(${JSON.stringify(arg)})`,
+      awaitPromise: true,
+      returnByValue: true,
+    });
+    if (exceptionDetails) throw new Error(`in the page: ${exceptionDetails.exception?.description}`);
+    return result.value;
+  }
+
+  // Resolves once fn(arg) is true in the page, polled every 20 ms.
+  async Until(fn, arg, timeout = 10000) {
+    const end = Date.now() + timeout;
+    while (!(await this.Eval(fn, arg))) {
+      if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+
   // Resolves once the game has drawn its first frame.
   async Started() {
-    await this.page.waitForFunction(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
+    await this.Until(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
   }
 
   // Waits for n animation frames of the page.
   async Frames(n) {
-    await this.page.evaluate(
+    await this.Eval(
       (count) =>
         new Promise((resolve) => {
           const step = () => (--count <= 0 ? resolve() : requestAnimationFrame(step));
@@ -123,7 +146,7 @@ export class GamePage {
 
   // The canvas backing store as an Image.
   async Canvas() {
-    const { width, height, data } = await this.page.evaluate(() => {
+    const { width, height, data } = await this.Eval(() => {
       const canvas = document.getElementById('screen');
       const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       let text = '';
@@ -137,11 +160,11 @@ export class GamePage {
 
   // Sound levels sampled at the output since `since` (page milliseconds).
   async Levels(since = 0) {
-    return this.page.evaluate((from) => window.kolvexTestLevels.filter(([t]) => t >= from), since);
+    return this.Eval((from) => window.kolvexTestLevels.filter(([t]) => t >= from), since);
   }
 
   async Now() {
-    return this.page.evaluate(() => performance.now());
+    return this.Eval(() => performance.now());
   }
 
   AssertNoErrors() {

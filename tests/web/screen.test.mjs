@@ -35,7 +35,7 @@ describe('the title screen', () => {
       try {
         await game.Started();
         assert.equal(await game.page.title(), 'Kolvex');
-        const box = await game.page.evaluate(() => {
+        const box = await game.Eval(() => {
           const r = document.getElementById('screen').getBoundingClientRect();
           return [r.left, r.top, r.width, r.height];
         });
@@ -51,7 +51,7 @@ describe('the title screen', () => {
         const screen = await decodePng(game, shot);
         const [x0, y0] = [css[0] * ratio, css[1] * ratio];
         const inside = (x, y) => x >= x0 && x < x0 + canvas.width && y >= y0 && y < y0 + canvas.height;
-        const line = await game.page.evaluate(() => {
+        const line = await game.Eval(() => {
           const r = document.getElementById('sound').getBoundingClientRect();
           return [r.top * devicePixelRatio, r.bottom * devicePixelRatio];
         });
@@ -74,7 +74,7 @@ describe('the title screen', () => {
     try {
       await game.Started();
       const box = () =>
-        game.page.evaluate(() => {
+        game.Eval(() => {
           const r = document.getElementById('screen').getBoundingClientRect();
           return [r.left, r.top, r.width, r.height];
         });
@@ -93,7 +93,7 @@ describe('the title screen', () => {
 
 // The browser decodes the screenshot: a PNG, read back through a canvas.
 async function decodePng(game, png) {
-  const { width, height, data } = await game.page.evaluate(async (base64) => {
+  const { width, height, data } = await game.Eval(async (base64) => {
     const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob(), {
       colorSpaceConversion: 'none',
     });
@@ -113,12 +113,12 @@ describe('the keys', () => {
     const game = await GamePage.Open(site.Url());
     try {
       await game.Started();
-      await game.page.evaluate(() => {
+      await game.Eval(() => {
         window.kolvexTestPrevented = {};
         window.addEventListener('keydown', (e) => (window.kolvexTestPrevented[e.code] = e.defaultPrevented));
       });
       for (const key of ['Space', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'ArrowUp']) await game.Press(key, 1);
-      assert.deepEqual(await game.page.evaluate(() => window.kolvexTestPrevented), {
+      assert.deepEqual(await game.Eval(() => window.kolvexTestPrevented), {
         Space: true,
         ArrowLeft: true,
         ArrowRight: true,
@@ -131,7 +131,7 @@ describe('the keys', () => {
       await game.Press('Enter');
       await game.page.keyboard.down('ArrowDown');
       await game.Frames(2);
-      await game.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await game.Eval(() => window.dispatchEvent(new Event('blur')));
       await game.Frames(1);
       const top = async () => Math.min(...pieceCells(await game.Canvas()).map(([, row]) => row));
       const before = await top();

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { pieceCells } from './board.mjs';
+import { lockedCells } from './board.mjs';
 import { GamePage, Site } from './page.mjs';
 
 const audible = 0.01;  // RMS of the output; the theme runs at about 0.07
@@ -23,7 +23,7 @@ async function audibleShare(game, milliseconds) {
 }
 
 const soundLine = (game) =>
-  game.page.evaluate(() => {
+  game.Eval(() => {
     const line = document.getElementById('sound');
     return line.hidden ? null : line.textContent;
   });
@@ -33,7 +33,7 @@ describe('the sound', () => {
     const game = await GamePage.Open(site.Url());
     try {
       await game.Started();
-      await game.page.waitForFunction(() => window.kolvexTestLevels.length > 0);
+      await game.Until(() => window.kolvexTestLevels.length > 0);
       assert.equal(await soundLine(game), 'Click or press a key for sound');
       assert.equal(await audibleShare(game, 500), 0, 'sound before any key');
 
@@ -52,13 +52,12 @@ describe('the sound', () => {
       let locked = false;
       for (let i = 0; i < 40 && !locked; i++) {
         await game.Frames(3);
-        locked = (await game.page.evaluate(() => window.kolvexTestLevels.at(-1)[1])) > audible;
+        locked = (await game.Eval(() => window.kolvexTestLevels.at(-1)[1])) > audible;
       }
       await game.page.keyboard.up('ArrowDown');
       assert.ok(locked, 'no sound within 2 s of Down');
-      // The lock happened: a new piece is at the top.
-      await game.Frames(2);
-      assert.ok(Math.min(...pieceCells(await game.Canvas()).map(([, row]) => row)) <= 2);
+      // It was a lock: the piece is white on the board now.
+      assert.ok(lockedCells(await game.Canvas()) > 0, 'nothing locked');
       // The collision sound is short, and nothing follows it.
       await game.page.waitForTimeout(300);
       assert.equal(await audibleShare(game, 400), 0, 'sound after the collision');
@@ -75,8 +74,10 @@ describe('the sound', () => {
     const game = await GamePage.Open(site.Url());
     try {
       await game.Started();
+      await game.Until(() => window.kolvexTestLevels.length > 0);
+      assert.equal(await soundLine(game), 'Click or press a key for sound');
       await game.page.mouse.click(400, 300);
-      await game.page.waitForFunction(() => document.getElementById('sound').hidden);
+      await game.Until(() => document.getElementById('sound').hidden);
       assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
       game.AssertNoErrors();
     } finally {
