@@ -28,11 +28,14 @@ function perform({ kind, steps }) {
   })();
 }
 
-// Milliseconds of sound heard between two page times.
+// The output between two page times, sampled: how many samples, how many audible. A
+// loaded machine takes fewer samples, so checks ask all or none of them, not a count.
 async function heard(game, from, to) {
   const levels = (await game.Levels(from)).filter(([t]) => t <= to);
-  return levels.filter(([, level]) => level > audible).length * 10;
+  return { samples: levels.length, audible: levels.filter(([, level]) => level > audible).length };
 }
+const silent = ({ audible }) => audible === 0;
+const sounding = ({ samples, audible }) => audible === samples;
 
 let site;
 let url;
@@ -72,9 +75,10 @@ for (const kind of ['buffer', 'media']) {
       assert.ok(end.at - played.at >= length - 20, `stopped after ${end.at - played.at} ms`);
       assert.equal(again.playing, false, 'play at the end starts it again');
       await game.page.waitForTimeout(300);
-      assert.equal(await heard(game, first.at - 200, played.at), 0, 'sound before play');
-      assert.ok((await heard(game, played.at, end.at + 50)) >= 60, 'the sound was not heard');
-      assert.equal(await heard(game, end.at + 80, end.at + 300), 0, 'sound after the end');
+      assert.ok(silent(await heard(game, first.at - 200, played.at)), 'sound before play');
+      const playing = await heard(game, played.at + 30, end.at - 10);
+      assert.ok(playing.audible > 0 && sounding(playing), `heard while playing: ${JSON.stringify(playing)}`);
+      assert.ok(silent(await heard(game, end.at + 50, end.at + 300)), 'sound after the end');
     });
 
     it('plays from the start after a rewind, and keeps its place through a pause', async () => {
@@ -95,7 +99,7 @@ for (const kind of ['buffer', 'media']) {
       assert.ok(afterwards < length - before / 2, `played ${afterwards} ms after resuming at ${before} ms`);
       assert.ok(before + afterwards >= length - 30, `played ${before} + ${afterwards} ms of ${length}`);
       await game.page.waitForTimeout(300);
-      assert.equal(await heard(game, paused.at + 40, resumed.at), 0, 'sound while paused');
+      assert.ok(silent(await heard(game, paused.at + 40, resumed.at)), 'sound while paused');
     });
 
     it('restarts at once on a rewind while playing', async () => {
@@ -109,7 +113,8 @@ for (const kind of ['buffer', 'media']) {
       assert.equal(rewound.playing, true);
       assert.ok(end.at - rewound.at >= length - 30, `played ${end.at - rewound.at} ms after the rewind`);
       await game.page.waitForTimeout(300);
-      assert.ok((await heard(game, start.at, end.at + 30)) >= end.at - start.at - 60, 'a gap in the sound');
+      const through = await heard(game, start.at + 30, end.at - 10);
+      assert.ok(through.audible > 0 && sounding(through), `a gap in the sound: ${JSON.stringify(through)}`);
       game.AssertNoErrors();
     });
   });

@@ -134,8 +134,9 @@ describe('the keys', () => {
       await game.Eval(() => window.dispatchEvent(new Event('blur')));
       await game.Frames(1);
       const top = async () => Math.min(...pieceCells(await game.Canvas()).map(([, row]) => row));
+      // Few enough frames that a piece dropping a row a tick meets no floor.
       const before = await top();
-      await game.Frames(20);
+      await game.Frames(5);
       assert.ok((await top()) - before <= 1, 'the piece still drops a row a tick');
       await game.page.keyboard.up('ArrowDown');
       game.AssertNoErrors();
