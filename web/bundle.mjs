@@ -1,5 +1,6 @@
-// Puts the page's script modules into index.html as one inline module, dependencies
-// first, so that the first frame waits for no script request:
+// Puts the page's script modules into index.html as one inline script, dependencies
+// first, so that the first frame waits for no script request, and the script starts as
+// the parser reaches it rather than after the whole page:
 //   node web/bundle.mjs web/index.html OUT/index.html
 // The modules are written to be joined: they import only names from each other, and no
 // two declare the same top-level name.
@@ -27,7 +28,7 @@ add(entry[1]);
 const script = joined.join('\n');
 if (script.includes('</script')) throw new Error('a module holds "</script"');
 const bundled = page
-  .replace(entry[0], () => `<script type="module">\n${script}</script>\n`)
+  .replace(entry[0], () => `<script>\n(() => {\n'use strict';\n${script}})();\n</script>\n`)
   .replace(/<link rel="modulepreload" href="[\w.]+">\n/g, '')
   .replace(/<!-- Everything the first frame needs.*-->\n/, '');
 fs.writeFileSync(target, bundled);

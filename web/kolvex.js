@@ -35,9 +35,9 @@ function fail(error) {
   console.error(line);
 }
 
-// The whole file at `path`, relative to the page, or Fatal worded as the desktop's
-// embedded file tree words it.
-async function readFile(path) {
+// The response for the file at `path`, relative to the page, or Fatal worded as the
+// desktop's embedded file tree words it.
+async function openFile(path) {
   const where = `Failed to read embedded file: open ${path}`;
   let response;
   try {
@@ -47,6 +47,12 @@ async function readFile(path) {
   }
   if (response.status === 404) throw new Fatal(`${where}: file does not exist`);
   if (!response.ok) throw new Fatal(`${where}: ${response.status} ${response.statusText}`.trimEnd());
+  return response;
+}
+
+// The whole file at `path`.
+async function readFile(path) {
+  const response = await openFile(path);
   try {
     return await response.arrayBuffer();
   } catch (error) {
@@ -55,12 +61,18 @@ async function readFile(path) {
 }
 
 async function loadGame(imports) {
-  const bytes = await readFile('kolvex.wasm');
+  const path = 'kolvex.wasm';
+  const response = await openFile(path);
   let instance;
   try {
-    ({ instance } = await WebAssembly.instantiate(bytes, imports));
+    // Compiled as it arrives where the server names its type; any server will do.
+    if (response.headers.get('content-type') === 'application/wasm') {
+      ({ instance } = await WebAssembly.instantiateStreaming(response, imports));
+    } else {
+      ({ instance } = await WebAssembly.instantiate(await response.arrayBuffer(), imports));
+    }
   } catch (error) {
-    throw new Fatal(`Failed to load kolvex.wasm: ${error.message}`);
+    throw new Fatal(`Failed to load ${path}: ${error.message}`);
   }
   instance.exports._initialize();
   return instance.exports;
@@ -94,13 +106,14 @@ async function loadSounds(game, files, players) {
 }
 
 // Sizes the picture to the window and keeps it so; places the sound line under it.
+const lineHeight = 20;  // the sound line's CSS height
 function watchLayout(screen) {
   let room = 0;
   const showSoundLine = () => {
     const line = page.soundLine;
     line.hidden = output.Running();
     // In the middle of the room under the picture, or over its foot where there is none.
-    line.style.bottom = `${Math.max(0, (room - line.offsetHeight) / 2)}px`;
+    line.style.bottom = `${Math.max(0, (room - lineHeight) / 2)}px`;
   };
   const layout = () => {
     room = screen.Layout();
@@ -145,7 +158,8 @@ function run(game, keyboard, screen, firstFrameUp) {
     }
     requestAnimationFrame(frame);
   };
-  requestAnimationFrame(frame);
+  // The first frame at once, on the time now; then at every animation frame.
+  frame(performance.now());
 }
 
 async function main() {
