@@ -1,0 +1,128 @@
+// The web benchmark's measurements; bench/web/run.sh builds the page and calls this.
+//   node bench/web/bench.mjs BUILT_FOLDER
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+import { launch, serve } from '../../tests/web/browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const built = process.argv[2];
+const loads = Number(process.env.LOADS ?? 7);
+const windowSeconds = 10;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+
+// The page's renderer: of a browser that shows one page, the busiest renderer process
+// that is not the browser's own user interface (nor a spare one kept idle).
+async function renderer(browser) {
+  const session = await browser.newBrowserCDPSession();
+  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+  await session.detach();
+  const pages = processInfo.filter(
+    (p) => p.type === 'renderer' && !fs.readFileSync(`/proc/${p.id}/cmdline`, 'utf8').includes('--top-chrome-webui'),
+  );
+  return pages.sort((a, b) => b.cpuTime - a.cpuTime)[0].id;
+}
+
+// CPU seconds the process has used so far, user and system.
+function cpuSeconds(pid) {
+  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / 100;  // utime, stime in clock ticks
+}
+
+function peakKilobytes(pid) {
+  return Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmHWM:\s+(\d+)/)[1]);
+}
+
+async function firstFrame(url) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
+    return await page.evaluate(() => performance.getEntriesByName('kolvex-first-frame')[0].startTime);
+  } finally {
+    await browser.close();
+  }
+}
+
+// CPU share of one core over the window and peak memory, with the page as `ready` left it.
+async function steadyRun(url, ready) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
+    await ready(page);
+    await page.waitForTimeout(2000);
+    const pid = await renderer(browser);
+    const before = cpuSeconds(pid);
+    const start = performance.now();
+    await page.waitForTimeout(windowSeconds * 1000);
+    const cpu = (cpuSeconds(pid) - before) / ((performance.now() - start) / 1000);
+    return { cpu, peak: peakKilobytes(pid) };
+  } finally {
+    await browser.close();
+  }
+}
+
+// The game on its title screen with the theme playing: a key starts the sound.
+async function themePlaying(page) {
+  await page.keyboard.down('Space');
+  await page.waitForTimeout(100);
+  await page.keyboard.up('Space');
+  await page.waitForFunction(() => document.getElementById('sound').hidden);
+}
+
+function gzipBytes(folder) {
+  const files = fs.readdirSync(folder).filter((name) => /\.(html|js|wasm)$/.test(name));
+  let raw = 0;
+  let gzip = 0;
+  for (const name of files) {
+    const bytes = fs.readFileSync(path.join(folder, name));
+    raw += bytes.length;
+    gzip += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  return { files, raw, gzip };
+}
+
+const loadBefore = os.loadavg()[0];
+const gameServer = await serve(built);
+const floorServer = await serve(here);
+const gameUrl = `http://127.0.0.1:${gameServer.address().port}/`;
+const floorUrl = `http://127.0.0.1:${floorServer.address().port}/floor.html`;
+
+const first = { floor: [], game: [] };
+for (let i = 0; i < loads; i++) {
+  // Alternating, so that a change in the machine's load falls on both alike.
+  first.floor.push(await firstFrame(floorUrl));
+  first.game.push(await firstFrame(gameUrl));
+}
+const floorRun = await steadyRun(floorUrl, async () => {});
+const gameRun = await steadyRun(gameUrl, themePlaying);
+gameServer.close();
+floorServer.close();
+const size = gzipBytes(built);
+
+const row = (label, floor, game, goal) => {
+  const ratio = game / floor;
+  const verdict = ratio <= goal ? 'ok' : 'OVER';
+  console.log(
+    `${label.padEnd(24)} ${floor.toFixed(2).padStart(10)} ${game.toFixed(2).padStart(10)} ` +
+      `${ratio.toFixed(2).padStart(7)}x ${`<=${goal}x`.padStart(7)}  ${verdict}`,
+  );
+};
+console.log(`${'measure'.padEnd(24)} ${'floor'.padStart(10)} ${'kolvex'.padStart(10)} ${'ratio'.padStart(8)} ${'goal'.padStart(7)}`);
+row('first frame (ms)', median(first.floor), median(first.game), 1.5);
+row('CPU, title (% core)', floorRun.cpu * 100, gameRun.cpu * 100, 2);
+row('peak memory (MB)', floorRun.peak / 1024, gameRun.peak / 1024, 1.5);
+const kb = (n) => (n / 1024).toFixed(1);
+console.log(
+  `page without sounds: ${kb(size.gzip)} KB gzip (${kb(size.raw)} KB as stored; ` +
+    `${size.files.join(', ')}); goal <= 150 KB ${size.gzip <= 150 * 1024 ? 'ok' : 'OVER'}`,
+);
+console.log(`first frame, each load (ms): floor ${first.floor.map(Math.round).join(' ')}; kolvex ${first.game.map(Math.round).join(' ')}`);
+console.log(`load average (1 min): ${loadBefore.toFixed(2)} before, ${os.loadavg()[0].toFixed(2)} after, on ${os.cpus().length} cores`);

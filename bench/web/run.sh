@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Web benchmark: the built page against the floor page (bench/web/floor.html), both in
+# headless Chromium, served on 127.0.0.1:
+#   time from navigation start to the first frame drawn (median of several loads),
+#   CPU of the page's renderer process over 10 s (the game: title screen, theme playing),
+#   the renderer's peak resident memory, and the page's gzip size without its sounds.
+#   bench/web/run.sh        (LOADS=7 by default)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/tools/install-deps.sh" web
+"$root/web/build.sh" "$root/build-web" >/dev/null
+(cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+exec node "$root/bench/web/bench.mjs" "$root/build-web"

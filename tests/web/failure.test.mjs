@@ -1,0 +1,78 @@
+// A page whose WebAssembly or sound cannot be fetched or decoded shows the one line the
+// desktop build prints, in place of the game, and logs it as an error.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import { GamePage, Site } from './page.mjs';
+
+const theme = 'sounds/Kolvex-Theme-Reworked-128.mp3';
+const gameOver = 'sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3';
+
+const cases = [
+  {
+    name: 'a missing sound',
+    change: (folder) => fs.rmSync(path.join(folder, 'sounds/Collide.mp3')),
+    message: /^Failed to read embedded file: open sounds\/Collide\.mp3: file does not exist$/,
+  },
+  {
+    name: 'a sound cut short',
+    change: (folder) => {
+      const file = path.join(folder, theme);
+      fs.truncateSync(file, Math.floor(fs.statSync(file).size / 2));
+    },
+    message: /^Failed to decode MP3: cut short: \d+ of its \d+ bytes are there$/,
+  },
+  {
+    name: 'a sound that is not MP3',
+    change: (folder) => fs.writeFileSync(path.join(folder, gameOver), 'not an MP3 file\n'.repeat(200)),
+    message: /^Failed to decode MP3: sounds\/Opportunities-Lets-Make-Lots-of-Money-128\.mp3: .+$/,
+  },
+  {
+    name: 'a collision sound that does not decode',
+    change: (folder) => fs.writeFileSync(path.join(folder, 'sounds/Collide.mp3'), Buffer.alloc(3000, 0x55)),
+    message: /^Failed to decode MP3: sounds\/Collide\.mp3: .+$/,
+  },
+  {
+    name: 'missing WebAssembly',
+    change: (folder) => fs.rmSync(path.join(folder, 'kolvex.wasm')),
+    message: /^Failed to read embedded file: open kolvex\.wasm: file does not exist$/,
+  },
+  {
+    name: 'broken WebAssembly',
+    change: (folder) => fs.writeFileSync(path.join(folder, 'kolvex.wasm'), Buffer.from('\0asm broken')),
+    message: /^Failed to load kolvex\.wasm: .+$/,
+  },
+];
+
+let site;
+before(async () => (site = await Site.Start()));
+after(async () => site?.Stop());
+
+describe('a broken build', () => {
+  cases.forEach(({ name, change, message }, i) => {
+    it(`shows the fatal line for ${name}`, async () => {
+      const game = await GamePage.Open(site.Variant(`broken${i}`, change));
+      try {
+        await game.Until(() => !document.getElementById('failure').hidden);
+        const page = await game.Eval(() => ({
+          canvas: document.getElementById('screen') !== null,
+          soundLine: document.getElementById('sound') !== null,
+          text: document.body.innerText.trim(),
+        }));
+        assert.equal(page.canvas, false, 'the canvas is still there');
+        assert.equal(page.soundLine, false, 'the sound line is still there');
+        const stamp = /^\d{4}\/\d{2}\/\d{2} \d{2}:\d{2}:\d{2} /;
+        assert.match(page.text, stamp);
+        assert.match(page.text.replace(stamp, ''), message);
+        assert.ok(!page.text.includes('\n'), 'more than one line');
+        // Logged as an error too; besides it only the browser's own note of a 404.
+        const logged = game.errors.filter((e) => !e.startsWith('Failed to load resource'));
+        assert.deepEqual(logged, [page.text]);
+      } finally {
+        await game.Close();
+      }
+    });
+  });
+});

@@ -1,0 +1,223 @@
+// What the browser tests share: the built page served from a folder of variants, a fresh
+// browser page on it with its console watched and its sound output tapped, and readers
+// of what the page shows.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launch, serve } from './browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+export const builtFolder = process.env.KOLVEX_WEB ?? path.join(root, 'build-web');
+
+export const background = [50, 50, 50];
+export const white = [255, 255, 255];
+
+// A folder served on 127.0.0.1 holding the built page as variant "ok", plus any
+// variants a test makes from it; each is served under its own path.
+export class Site {
+  static async Start() {
+    const site = new Site();
+    site.folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvex-web-'));
+    site.Variant('ok', () => {});
+    site.server = await serve(site.folder);
+    site.base = `http://127.0.0.1:${site.server.address().port}/`;
+    return site;
+  }
+
+  // A copy of the built page changed by change(folder); returns its address.
+  Variant(name, change) {
+    const folder = path.join(this.folder, name);
+    fs.cpSync(builtFolder, folder, { recursive: true });
+    change(folder);
+    return `${this.base}${name}/`;
+  }
+
+  Url(name = 'ok') {
+    return `${this.base}${name}/`;
+  }
+
+  async Stop() {
+    await new Promise((resolve) => this.server.close(resolve));
+    fs.rmSync(this.folder, { recursive: true, force: true });
+  }
+}
+
+// Taps every audio context's output with an analyser and samples its level every 10 ms,
+// so tests hear what the page plays rather than asking it.
+function tapSoundOutput() {
+  const connect = AudioNode.prototype.connect;
+  const levels = [];
+  window.kolvexTestLevels = levels;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      const context = this.context;
+      if (!context.testTap) {
+        const tap = context.createAnalyser();
+        tap.fftSize = 1024;
+        context.testTap = tap;
+        const samples = new Float32Array(tap.fftSize);
+        setInterval(() => {
+          tap.getFloatTimeDomainData(samples);
+          let sum = 0;
+          for (const v of samples) sum += v * v;
+          levels.push([performance.now(), Math.sqrt(sum / samples.length)]);
+        }, 10);
+      }
+      connect.call(this, context.testTap);
+    }
+    return result;
+  };
+}
+
+export class GamePage {
+  // Opens the page at `url` in a new browser. Options: viewport, deviceScaleFactor.
+  static async Open(url, { viewport = { width: 800, height: 600 }, deviceScaleFactor = 1 } = {}) {
+    const game = new GamePage();
+    game.browser = await launch();
+    const context = await game.browser.newContext({ viewport, deviceScaleFactor });
+    await context.addInitScript(tapSoundOutput);
+    game.page = await context.newPage();
+    // Playwright's own evaluate counts as a user gesture, which would let the page start
+    // its sound unasked; a plain DevTools evaluation does not.
+    game.session = await context.newCDPSession(game.page);
+    game.errors = [];
+    game.page.on('console', (message) => {
+      if (message.type() === 'error') game.errors.push(message.text());
+    });
+    game.page.on('pageerror', (error) => game.errors.push(String(error)));
+    await game.page.goto(url);
+    return game;
+  }
+
+  async Close() {
+    await this.browser.close();
+  }
+
+  // The value of fn(arg) in the page, awaited, without a user gesture.
+  async Eval(fn, arg) {
+    const { result, exceptionDetails } = await this.session.send('Runtime.evaluate', {
+      expression: `(${fn})(${JSON.stringify(arg)})`,
+      awaitPromise: true,
+      returnByValue: true,
+    });
+    if (exceptionDetails) throw new Error(`in the page: ${exceptionDetails.exception?.description}`);
+    return result.value;
+  }
+
+  // Resolves once fn(arg) is true in the page, polled every 20 ms.
+  async Until(fn, arg, timeout = 10000) {
+    const end = Date.now() + timeout;
+    while (!(await this.Eval(fn, arg))) {
+      if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+
+  // Resolves once the game has drawn its first frame.
+  async Started() {
+    await this.Until(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
+  }
+
+  // Waits for n animation frames of the page.
+  async Frames(n) {
+    await this.Eval(
+      (count) =>
+        new Promise((resolve) => {
+          const step = () => (--count <= 0 ? resolve() : requestAnimationFrame(step));
+          requestAnimationFrame(step);
+        }),
+      n,
+    );
+  }
+
+  // Holds a key (Playwright's name for it) over a few frames, so that the once-a-frame
+  // sample sees it, then lets go.
+  async Press(key, frames = 3) {
+    await this.page.keyboard.down(key);
+    await this.Frames(frames);
+    await this.page.keyboard.up(key);
+    await this.Frames(2);
+  }
+
+  // The canvas backing store as an Image.
+  async Canvas() {
+    const { width, height, data } = await this.Eval(() => {
+      const canvas = document.getElementById('screen');
+      const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 4) {
+        text += String.fromCharCode(bytes[i], bytes[i + 1], bytes[i + 2]);
+      }
+      return { width: canvas.width, height: canvas.height, data: btoa(text) };
+    });
+    return new Image(width, height, Buffer.from(data, 'base64'));
+  }
+
+  // Sound levels sampled at the output since `since` (page milliseconds).
+  async Levels(since = 0) {
+    return this.Eval((from) => window.kolvexTestLevels.filter(([t]) => t >= from), since);
+  }
+
+  async Now() {
+    return this.Eval(() => performance.now());
+  }
+
+  AssertNoErrors() {
+    assert.deepEqual(this.errors, [], 'console errors');
+  }
+}
+
+// An RGB image, rows top to bottom.
+export class Image {
+  constructor(width, height, pixels) {
+    this.width = width;
+    this.height = height;
+    this.pixels = pixels;
+  }
+
+  static ReadPpm(file) {
+    const bytes = fs.readFileSync(file);
+    const header = bytes.subarray(0, 20).toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+    assert.ok(header, `${file} is not a binary PPM`);
+    const [text, width, height] = header;
+    return new Image(Number(width), Number(height), bytes.subarray(text.length));
+  }
+
+  At(x, y) {
+    const i = (y * this.width + x) * 3;
+    return [this.pixels[i], this.pixels[i + 1], this.pixels[i + 2]];
+  }
+
+  // The image reduced by a whole factor, taking each block's top-left pixel.
+  Reduced(factor) {
+    const width = this.width / factor;
+    const height = this.height / factor;
+    const pixels = Buffer.alloc(width * height * 3);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) pixels.set(this.At(x * factor, y * factor), (y * width + x) * 3);
+    }
+    return new Image(width, height, pixels);
+  }
+
+  // The first pixel where the two differ, or null.
+  FirstDifference(other) {
+    if (this.width !== other.width || this.height !== other.height) {
+      return `size ${this.width} x ${this.height} against ${other.width} x ${other.height}`;
+    }
+    for (let y = 0; y < this.height; y++) {
+      for (let x = 0; x < this.width; x++) {
+        const a = this.At(x, y);
+        const b = other.At(x, y);
+        if (a.some((v, i) => v !== b[i])) return `(${x}, ${y}): ${a} against ${b}`;
+      }
+    }
+    return null;
+  }
+}
+
+export const golden = (name) => Image.ReadPpm(path.join(root, 'tests/core/golden', `${name}.ppm`));

@@ -1,0 +1,121 @@
+// The players' semantics, on both kinds (decoded whole, and streamed through a media
+// element), over the 0.14 s collision sound: what the game is told and what is heard.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import { GamePage, Site, root } from './page.mjs';
+
+const audible = 0.01;
+
+// Runs steps in the page: each is [operation or 'wait', argument]. Returns, for each step,
+// the page time it ran at and IsPlaying right after it.
+function perform({ kind, steps }) {
+  const player = window.players[kind];
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  return (async () => {
+    const seen = [];
+    for (const [what, ms] of steps) {
+      if (what === 'wait') await sleep(ms);
+      else if (what === 'untilStopped') {
+        for (const end = performance.now() + 3000; player.IsPlaying() && performance.now() < end; ) await sleep(2);
+      }
+      else player[what]();
+      seen.push({ what, at: performance.now(), playing: player.IsPlaying() });
+    }
+    return seen;
+  })();
+}
+
+// The output between two page times, sampled: how many samples, how many audible. A
+// loaded machine takes fewer samples, so checks ask all or none of them, not a count.
+async function heard(game, from, to) {
+  const levels = (await game.Levels(from)).filter(([t]) => t <= to);
+  return { samples: levels.length, audible: levels.filter(([, level]) => level > audible).length };
+}
+const silent = ({ audible }) => audible === 0;
+const sounding = ({ samples, audible }) => audible === samples;
+
+let site;
+let url;
+before(async () => {
+  site = await Site.Start();
+  url = site.Variant('players', (folder) => {
+    for (const file of ['web/sound.js', 'web/fatal.js', 'tests/web/players.html']) {
+      fs.copyFileSync(path.join(root, file), path.join(folder, path.basename(file)));
+    }
+  });
+});
+after(async () => site?.Stop());
+
+for (const kind of ['buffer', 'media']) {
+  describe(`a ${kind} player`, () => {
+    let game;
+    let length;
+    before(async () => {
+      game = await GamePage.Open(`${url}players.html`);
+      await game.Until(() => window.ready === true);
+      await game.Press('KeyA');
+      await game.Until(() => window.players.buffer && window.kolvexTestLevels.length > 0);
+      length = await game.Eval(() => window.duration);
+    });
+    after(async () => game?.Close());
+    const run = (steps) => game.Eval(perform, { kind, steps });
+
+    it('is paused at the start, and plays its sound once to the end', async () => {
+      const [first, played, end, again] = await run([
+        ['wait', 200],
+        ['Play'],
+        ['untilStopped'],
+        ['Play'],
+      ]);
+      assert.equal(first.playing, false);
+      assert.equal(played.playing, true);
+      assert.ok(end.at - played.at >= length - 20, `stopped after ${end.at - played.at} ms`);
+      assert.equal(again.playing, false, 'play at the end starts it again');
+      await game.page.waitForTimeout(300);
+      assert.ok(silent(await heard(game, first.at - 200, played.at)), 'sound before play');
+      const playing = await heard(game, played.at + 30, end.at - 10);
+      assert.ok(playing.audible > 0 && sounding(playing), `heard while playing: ${JSON.stringify(playing)}`);
+      assert.ok(silent(await heard(game, end.at + 50, end.at + 300)), 'sound after the end');
+    });
+
+    it('plays from the start after a rewind, and keeps its place through a pause', async () => {
+      const [, start, , paused, , resumed, end] = await run([
+        ['Rewind'],
+        ['Play'],
+        ['wait', 60],
+        ['Pause'],
+        ['wait', 200],
+        ['Play'],
+        ['untilStopped'],
+      ]);
+      assert.equal(start.playing, true);
+      assert.equal(paused.playing, false);
+      assert.equal(resumed.playing, true);
+      const before = paused.at - start.at;
+      const afterwards = end.at - resumed.at;
+      assert.ok(afterwards < length - before / 2, `played ${afterwards} ms after resuming at ${before} ms`);
+      assert.ok(before + afterwards >= length - 30, `played ${before} + ${afterwards} ms of ${length}`);
+      await game.page.waitForTimeout(300);
+      assert.ok(silent(await heard(game, paused.at + 40, resumed.at)), 'sound while paused');
+    });
+
+    it('restarts at once on a rewind while playing', async () => {
+      const [, start, , rewound, end] = await run([
+        ['Rewind'],
+        ['Play'],
+        ['wait', 70],
+        ['Rewind'],
+        ['untilStopped'],
+      ]);
+      assert.equal(rewound.playing, true);
+      assert.ok(end.at - rewound.at >= length - 30, `played ${end.at - rewound.at} ms after the rewind`);
+      await game.page.waitForTimeout(300);
+      const through = await heard(game, start.at + 30, end.at - 10);
+      assert.ok(through.audible > 0 && sounding(through), `a gap in the sound: ${JSON.stringify(through)}`);
+      game.AssertNoErrors();
+    });
+  });
+}

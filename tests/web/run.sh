@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Browser tests of the web build: builds it into build-web, then runs tests/web/*.test.mjs
+# in Debian's headless Chromium. Each test serves the built folder on 127.0.0.1 itself.
+#   tests/web/run.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/tools/install-deps.sh" web
+"$root/web/build.sh" "$root/build-web"
+cd "$root/tests/web"
+npm ci --no-audit --no-fund --loglevel=error
+# One browser at a time: the machine has two cores.
+exec node --test --test-concurrency=1 ./*.test.mjs

@@ -1,0 +1,87 @@
+// The page's sound as it reaches the output (an analyser tapped onto the audio
+// context's destination): nothing until the first key or click, the theme then, silence
+// once play starts, the collision sound at a lock.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { lockedCells } from './board.mjs';
+import { GamePage, Site } from './page.mjs';
+
+const audible = 0.01;  // RMS of the output; the theme runs at about 0.07
+
+let site;
+before(async () => (site = await Site.Start()));
+after(async () => site?.Stop());
+
+// The share of output samples over `milliseconds` that are audible.
+async function audibleShare(game, milliseconds) {
+  const since = await game.Now();
+  await game.page.waitForTimeout(milliseconds);
+  const levels = await game.Levels(since);
+  assert.ok(levels.length > milliseconds / 100, `only ${levels.length} samples of the output`);
+  return levels.filter(([, level]) => level > audible).length / levels.length;
+}
+
+const soundLine = (game) =>
+  game.Eval(() => {
+    const line = document.getElementById('sound');
+    return line.hidden ? null : line.textContent;
+  });
+
+describe('the sound', () => {
+  it('waits for a key, plays the theme on the title screen, stops on Enter, thuds on a lock', async () => {
+    const game = await GamePage.Open(site.Url());
+    try {
+      await game.Started();
+      await game.Until(() => window.kolvexTestLevels.length > 0);
+      assert.equal(await soundLine(game), 'Click or press a key for sound');
+      assert.equal(await audibleShare(game, 500), 0, 'sound before any key');
+
+      // Space does nothing on the title screen but count as the gesture.
+      await game.Press('Space');
+      assert.equal(await soundLine(game), null);
+      assert.ok((await audibleShare(game, 800)) > 0.9, 'the theme is not playing');
+
+      await game.Press('Enter');
+      await game.page.waitForTimeout(200);
+      assert.equal(await audibleShare(game, 500), 0, 'sound after Enter');
+
+      // Down brings the piece to the floor; the next gravity step locks it.
+      const since = await game.Now();
+      await game.page.keyboard.down('ArrowDown');
+      let locked = false;
+      for (let i = 0; i < 40 && !locked; i++) {
+        await game.Frames(3);
+        locked = (await game.Eval(() => window.kolvexTestLevels.at(-1)[1])) > audible;
+      }
+      await game.page.keyboard.up('ArrowDown');
+      assert.ok(locked, 'no sound within 2 s of Down');
+      // It was a lock: the piece is white on the board now.
+      assert.ok(lockedCells(await game.Canvas()) > 0, 'nothing locked');
+      // The collision sound is short, and nothing follows it.
+      await game.page.waitForTimeout(300);
+      assert.equal(await audibleShare(game, 400), 0, 'sound after the collision');
+      const burst = (await game.Levels(since)).filter(([, level]) => level > audible);
+      const length = burst.at(-1)[0] - burst[0][0];
+      assert.ok(length < 300, `collision sound ${length} ms long`);
+      game.AssertNoErrors();
+    } finally {
+      await game.Close();
+    }
+  });
+
+  it('starts on a click as well', async () => {
+    const game = await GamePage.Open(site.Url());
+    try {
+      await game.Started();
+      await game.Until(() => window.kolvexTestLevels.length > 0);
+      assert.equal(await soundLine(game), 'Click or press a key for sound');
+      await game.page.mouse.click(400, 300);
+      await game.Until(() => document.getElementById('sound').hidden);
+      assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
+      game.AssertNoErrors();
+    } finally {
+      await game.Close();
+    }
+  });
+});

@@ -1,0 +1,210 @@
+// Kolvex in the page: loads the game's WebAssembly and its three sounds, then runs one
+// game frame per animation frame. Everything here runs on the page's main thread; the
+// browser mixes and plays the sound on its own audio thread.
+import { Fatal, fatalLine } from './fatal.js';
+import { Keyboard } from './keyboard.js';
+import { Screen, width, height } from './screen.js';
+import { BufferPlayer, MediaPlayer, SoundOutput, decodeSound } from './sound.js';
+import { wasiImports } from './wasi.js';
+
+// In the order of the game's player numbers.
+const soundPaths = [
+  'sounds/Collide.mp3',
+  'sounds/Kolvex-Theme-Reworked-128.mp3',
+  'sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3',
+];
+
+const page = {
+  canvas: document.getElementById('screen'),
+  soundLine: document.getElementById('sound'),
+  failure: document.getElementById('failure'),
+};
+let stopped = false;
+let output = null;
+
+function fail(error) {
+  if (stopped) return;
+  stopped = true;
+  output?.Close();
+  const message = error instanceof Fatal ? error.message : String(error?.message ?? error);
+  const line = fatalLine(message);
+  page.canvas.remove();
+  page.soundLine.remove();
+  page.failure.textContent = line;
+  page.failure.hidden = false;
+  console.error(line);
+}
+
+// The response for the file at `path`, relative to the page, or Fatal worded as the
+// desktop's embedded file tree words it.
+async function openFile(path) {
+  const where = `Failed to read embedded file: open ${path}`;
+  let response;
+  try {
+    response = await fetch(path);
+  } catch (error) {
+    throw new Fatal(`${where}: ${error.message}`);
+  }
+  if (response.status === 404) throw new Fatal(`${where}: file does not exist`);
+  if (!response.ok) throw new Fatal(`${where}: ${response.status} ${response.statusText}`.trimEnd());
+  return response;
+}
+
+// The whole file at `path`.
+async function readFile(path) {
+  const response = await openFile(path);
+  try {
+    return await response.arrayBuffer();
+  } catch (error) {
+    throw new Fatal(`Failed to read embedded file: read ${path}: ${error.message}`);
+  }
+}
+
+async function loadGame(imports) {
+  const path = 'kolvex.wasm';
+  const response = await openFile(path);
+  let instance;
+  try {
+    // Compiled as it arrives where the server names its type; any server will do.
+    if (response.headers.get('content-type') === 'application/wasm') {
+      ({ instance } = await WebAssembly.instantiateStreaming(response, imports));
+    } else {
+      ({ instance } = await WebAssembly.instantiate(await response.arrayBuffer(), imports));
+    }
+  } catch (error) {
+    throw new Fatal(`Failed to load ${path}: ${error.message}`);
+  }
+  instance.exports._initialize();
+  return instance.exports;
+}
+
+// A file cut short fails as on the desktop, before it could go quiet in a game.
+function checkMp3(game, path, bytes) {
+  let head = 0;
+  for (let need = Math.min(bytes.byteLength, 4096); need > head; ) {
+    head = need;
+    // The buffer may grow the memory, which replaces game.memory.buffer: ask for it first.
+    const at = game.buffer(head);
+    new Uint8Array(game.memory.buffer, at, head).set(new Uint8Array(bytes, 0, head));
+    need = game.checkMp3(bytes.byteLength);
+    if (need < 0) {
+      const text = new Uint8Array(game.memory.buffer, game.message());
+      const problem = new TextDecoder().decode(text.subarray(0, text.indexOf(0)));
+      throw new Fatal(`Failed to decode MP3: ${problem}`);
+    }
+  }
+}
+
+// Checks, decodes and hands each sound to its player as it comes in.
+async function loadSounds(game, files, players) {
+  soundPaths.forEach((path, i) => checkMp3(game, path, files[i]));
+  await Promise.all([
+    decodeSound(output, soundPaths[0], files[0]).then((buffer) => players[0].Attach(buffer)),
+    players[1].Attach(files[1], fail),
+    players[2].Attach(files[2], fail),
+  ]);
+}
+
+// Sizes the picture to the window and keeps it so; places the sound line under it.
+const lineHeight = 20;  // the sound line's CSS height
+function watchLayout(screen) {
+  let room = 0;
+  const showSoundLine = () => {
+    const line = page.soundLine;
+    line.hidden = output.Running();
+    // In the middle of the room under the picture, or over its foot where there is none.
+    line.style.bottom = `${Math.max(0, (room - lineHeight) / 2)}px`;
+  };
+  const layout = () => {
+    room = screen.Layout();
+    showSoundLine();
+  };
+  window.addEventListener('resize', layout);
+  // A move to a screen of another pixel ratio changes no CSS size: watch the ratio too.
+  const watchRatio = () => {
+    const query = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+    query.addEventListener('change', () => (layout(), watchRatio()), { once: true });
+  };
+  watchRatio();
+  layout();
+  return showSoundLine;
+}
+
+// One game frame per animation frame, each with one snapshot of the keys. Calls
+// firstFrameUp once the first frame has been painted.
+function run(game, keyboard, screen, firstFrameUp) {
+  let rgba = null;
+  let first = true;
+  const frame = (milliseconds) => {
+    if (stopped) return;
+    try {
+      const ticks = game.frame(milliseconds, keyboard.Sample());
+      // A frame that ran no tick shows what the last one showed.
+      if (ticks > 0 || first) {
+        if (rgba === null || rgba.buffer !== game.memory.buffer) {
+          rgba = new Uint8ClampedArray(game.memory.buffer, game.pixels(), width * height * 4);
+        }
+        screen.Present(rgba);
+      }
+    } catch (error) {
+      fail(error);
+      return;
+    }
+    if (first) {
+      first = false;
+      page.canvas.hidden = false;
+      performance.mark('kolvex-first-frame');
+      setTimeout(firstFrameUp);  // a task after this frame's painting
+    }
+    requestAnimationFrame(frame);
+  };
+  // The first frame at once, on the time now; then at every animation frame.
+  frame(performance.now());
+}
+
+async function main() {
+  output = new SoundOutput();
+  const players = [
+    new BufferPlayer(output),
+    new MediaPlayer(output, soundPaths[1]),
+    new MediaPlayer(output, soundPaths[2]),
+  ].map((player) => output.Add(player));
+  let game = null;
+  const imports = {
+    kolvex: {
+      soundIsPlaying: (id) => (players[id].IsPlaying() ? 1 : 0),
+      soundRewind: (id) => players[id].Rewind(),
+      soundPlay: (id) => players[id].Play(),
+      soundPause: (id) => players[id].Pause(),
+    },
+    wasi_snapshot_preview1: wasiImports(() => game.memory),
+  };
+
+  // The title screen shows as soon as the game is in. The sounds follow within moments,
+  // not competing with it, and the players wait for them. A sound that fails stops the
+  // page all the same.
+  const gameLoaded = loadGame(imports).then((exports) => (game = exports));
+  let firstFrameUp;
+  const firstFrame = new Promise((resolve) => (firstFrameUp = resolve));
+  let showSoundLine = () => {};
+  Promise.all([gameLoaded, firstFrame])
+    .then(() => {
+      output.Open();
+      output.context.addEventListener('statechange', () => showSoundLine());
+      return Promise.all(soundPaths.map(readFile));
+    })
+    .then((files) => loadSounds(game, files, players))
+    .catch(fail);
+  await gameLoaded;
+  if (stopped) return;
+
+  const keyboard = new Keyboard(window);
+  const screen = new Screen(page.canvas);
+  showSoundLine = watchLayout(screen);
+  // Browsers start sound only from a key or a click.
+  for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, () => output.Start());
+  game.start();
+  run(game, keyboard, screen, firstFrameUp);
+}
+
+main().catch(fail);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace kolvex {
+
+// What the first bytes and the size of an MP3 file tell before any decoding: a file cut
+// short in its tags or against its encoder's header fails here, as on the desktop,
+// rather than going quiet in the middle of a game.
+struct Mp3Check {
+  size_t need = 0;      // more of the file's head is needed: this many bytes in all
+  std::string problem;  // else, when not empty, why the file is refused
+};
+Mp3Check checkMp3Head(std::span<const unsigned char> head, size_t fileSize);
+
+}  // namespace kolvex

@@ -1,0 +1,69 @@
+// The game's 200 x 400 picture on the page: scaled by the largest whole factor that fits
+// the viewport (or down to fit, where even 1 does not), centred on whole device pixels,
+// with a backing store of the device's pixels so that it stays crisp on HiDPI screens.
+export const width = 200;
+export const height = 400;
+
+// The picture's size in CSS pixels for a viewport, and whether that is a whole factor.
+export function fitPicture(viewWidth, viewHeight) {
+  const fit = Math.min(viewWidth / width, viewHeight / height);
+  const factor = fit >= 1 ? Math.floor(fit) : fit;
+  return { cssWidth: width * factor, cssHeight: height * factor, whole: fit >= 1 };
+}
+
+export class Screen {
+  #canvas;
+  #context;
+  #frame;  // the game's pixels, 1:1
+  #frameContext;
+  #image = null;
+
+  constructor(canvas) {
+    this.#canvas = canvas;
+    this.#context = canvas.getContext('2d', { alpha: false });
+    this.#frame = document.createElement('canvas');
+    this.#frame.width = width;
+    this.#frame.height = height;
+    this.#frameContext = this.#frame.getContext('2d', { alpha: false });
+  }
+
+  // Sizes and places the canvas for the window as it is now. Returns the free height
+  // below the picture, in CSS pixels.
+  Layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const viewWidth = document.documentElement.clientWidth;
+    const viewHeight = document.documentElement.clientHeight;
+    const { cssWidth, cssHeight, whole } = fitPicture(viewWidth, viewHeight);
+    // On whole device pixels, so that no edge falls between two and blurs.
+    const snap = (v) => Math.round(v * ratio) / ratio;
+    const left = snap((viewWidth - cssWidth) / 2);
+    const top = snap((viewHeight - cssHeight) / 2);
+    const style = this.#canvas.style;
+    style.left = `${left}px`;
+    style.top = `${top}px`;
+    style.width = `${cssWidth}px`;
+    style.height = `${cssHeight}px`;
+    this.#canvas.width = Math.max(1, Math.round(cssWidth * ratio));
+    this.#canvas.height = Math.max(1, Math.round(cssHeight * ratio));
+    // Blocks stay sharp when enlarged; a picture squeezed below its size is averaged
+    // rather than losing whole rows of text.
+    const shrunk = this.#canvas.width < width || !whole;
+    this.#context.imageSmoothingEnabled = shrunk;
+    this.#context.imageSmoothingQuality = 'high';
+    style.imageRendering = shrunk ? 'auto' : 'pixelated';
+    if (this.#image !== null) this.#Draw();
+    return viewHeight - top - cssHeight;
+  }
+
+  // Shows a frame: `rgba` holds its 200 x 400 pixels as R, G, B, A bytes.
+  Present(rgba) {
+    if (this.#image === null || this.#image.data !== rgba) this.#image = new ImageData(rgba, width, height);
+    this.#frameContext.putImageData(this.#image, 0, 0);
+    this.#Draw();
+  }
+
+  #Draw() {
+    const canvas = this.#canvas;
+    this.#context.drawImage(this.#frame, 0, 0, canvas.width, canvas.height);
+  }
+}

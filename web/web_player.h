@@ -1,0 +1,22 @@
+#pragma once
+
+#include "rules/player.h"
+
+namespace kolvex {
+
+// One of the page's three sounds, played by the browser's audio engine. The page keeps
+// the player's state; this only forwards the game's calls to it by number.
+class WebPlayer final : public Player {
+ public:
+  explicit WebPlayer(int id) : id_(id) {}
+
+  bool IsPlaying() const override;
+  void Rewind() override;
+  void Play() override;
+  void Pause() override;
+
+ private:
+  int id_;
+};
+
+}  // namespace kolvex
