@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <optional>
 
-#include "shell/mp3_info.h"
+#include "shell/audio/mp3_info_header.h"
 
 namespace kolvex {
 
 Mp3Check checkMp3Head(std::span<const unsigned char> head, size_t fileSize) {
   // The encoder's header lies within the first frame, which is well under this size.
   constexpr size_t firstFrameBytes = 4096;
-  const size_t start = AudioStart(head);
+  const size_t start = audioStart(head);
   if (start > fileSize) return {0, "cut short in its ID3v2 tag"};
   const size_t need = std::min(fileSize, start + firstFrameBytes);
   if (head.size() < need) return {need, {}};
 
-  const std::optional<Mp3InfoHeader> header = FindInfoHeader(head);
+  const std::optional<Mp3InfoHeader> header = findInfoHeader(head);
   if (header && header->bytes) {
     const size_t present = fileSize - header->streamStart;
     if (present < *header->bytes) {

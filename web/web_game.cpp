@@ -20,7 +20,7 @@ WebGame::WebGame() : random_(Random::UnpredictableSeed()) {
 int WebGame::Frame(double milliseconds, std::uint32_t keyBits) {
   const Keys keys = keysFromBits(keyBits);
   clock_.Set(milliseconds);
-  const TickDecision due = DecideTicks(ticks_, clock_.Now());
+  const TickDecision due = decideTicks(ticks_, clock_.Now());
   ticks_ = due.clock;
   for (int i = 0; i < due.ticks; ++i) game_.Update(keys, services_);
   game_.Draw(canvas_);

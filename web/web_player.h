@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/player.h"
+#include "flow/player.h"
 
 namespace kolvex {
 
