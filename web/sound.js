@@ -13,6 +13,7 @@ import { Fatal } from './fatal.js';
 export class SoundOutput {
   context = null;
   players = [];
+  #wanted = false;  // a key or click has asked for sound
 
   // Makes the audio context. Its first in a browser process can take a fifth of a second
   // on the main thread, so the page calls this only once its first frame is up.
@@ -25,6 +26,16 @@ export class SoundOutput {
     this.context.addEventListener('statechange', () => {
       if (this.Running()) for (const player of this.players) player.Resume();
     });
+    // A hidden tab gets no animation frames, so the game stands still; its sound waits
+    // with it, where it was, and goes on when the tab shows again.
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) {
+        for (const player of this.players) player.Hold();
+        this.context.suspend().catch(() => {});
+      } else if (this.#wanted) {
+        this.context.resume().catch(() => {});
+      }
+    });
   }
 
   Running() {
@@ -33,7 +44,10 @@ export class SoundOutput {
 
   // Asks to start the sound; the browser grants it inside a key or click handler.
   Start() {
-    if (this.context !== null && !this.Running()) this.context.resume().catch(() => {});
+    this.#wanted = true;
+    if (this.context !== null && !this.Running() && !document.hidden) {
+      this.context.resume().catch(() => {});
+    }
   }
 
   Close() {
@@ -104,6 +118,9 @@ export class BufferPlayer {
   Resume() {
     if (this.#playing && this.#node === null) this.#StartNode();
   }
+
+  // The suspended context holds a playing source where it is.
+  Hold() {}
 
   Close() {
     this.#StopNode();
@@ -214,6 +231,11 @@ export class MediaPlayer {
     if (this.#playing && this.#ready && this.#output.Running()) {
       this.#element.play().catch(() => {});
     }
+  }
+
+  // Stands still without stopping: the game still has it playing.
+  Hold() {
+    this.#element.pause();
   }
 
   Close() {

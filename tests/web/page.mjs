@@ -52,6 +52,7 @@ function tapSoundOutput() {
   const connect = AudioNode.prototype.connect;
   const levels = [];
   window.kolvexTestLevels = levels;
+  window.kolvexTestContexts = [];
   AudioNode.prototype.connect = function (target, ...rest) {
     const result = connect.call(this, target, ...rest);
     if (target instanceof AudioDestinationNode) {
@@ -60,6 +61,7 @@ function tapSoundOutput() {
         const tap = context.createAnalyser();
         tap.fftSize = 1024;
         context.testTap = tap;
+        window.kolvexTestContexts.push(context);
         const samples = new Float32Array(tap.fftSize);
         setInterval(() => {
           tap.getFloatTimeDomainData(samples);

@@ -70,6 +70,34 @@ describe('the sound', () => {
     }
   });
 
+  it('holds the sound while its tab is hidden and goes on when it shows again', async () => {
+    // Headless Chromium keeps every tab visible, so the page is told it is hidden as a
+    // browser tells it: its visibility state and the event.
+    const setHidden = (game, hidden) =>
+      game.Eval((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        const state = h ? 'hidden' : 'visible';
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    const contextsAre = (game, state) =>
+      game.Until((s) => window.kolvexTestContexts.every((c) => c.state === s), state);
+    const game = await GamePage.Open(site.Url());
+    try {
+      await game.Started();
+      await game.Press('Space');
+      assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
+      await setHidden(game, true);
+      await contextsAre(game, 'suspended');
+      await setHidden(game, false);
+      await contextsAre(game, 'running');
+      assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme did not go on');
+      game.AssertNoErrors();
+    } finally {
+      await game.Close();
+    }
+  });
+
   it('starts on a click as well', async () => {
     const game = await GamePage.Open(site.Url());
     try {
