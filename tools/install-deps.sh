@@ -12,7 +12,10 @@ fuzz=(clang libclang-rt-14-dev)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config
          dpkg-dev patch xz-utils bzip2 debian-archive-keyring)
 wine=(wine wine64 xvfb xdotool imagemagick x11-utils)
-deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool)
+# The .deb: its build, the policy checks (lintian, appstreamcli, hardening-check from
+# devscripts, man) and the install test with its window check.
+deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-utils lintian
+     appstream devscripts man-db binutils python3)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 
