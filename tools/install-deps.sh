@@ -9,9 +9,9 @@ test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
 # The Windows cross-build, its smoke test under Wine, the .deb and its install test.
-windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config
+windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config python3
          dpkg-dev patch xz-utils bzip2 debian-archive-keyring)
-wine=(wine wine64 xvfb xdotool imagemagick x11-utils)
+wine=(wine wine64 xvfb xdotool imagemagick x11-utils unzip python3)
 # The .deb: its build, the policy checks (lintian, appstreamcli, hardening-check from
 # devscripts, man) and the install test with its window check.
 deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-utils lintian
