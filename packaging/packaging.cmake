@@ -65,6 +65,11 @@ fall quickens as the score grows. Played with the keyboard, with music.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A cross build names the architecture it is for (dpkg's name); else CPack asks dpkg.
+set(KOLVEX_DEB_ARCH "" CACHE STRING "Debian architecture of the package; empty: this machine's")
+if(KOLVEX_DEB_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KOLVEX_DEB_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Runtime dependencies (SDL2, libmpg123, ...) read off the binary by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those missing, with sudo when not root.
-#   tools/install-deps.sh GROUP...   (build test bench fuzz windows wine deb assets all)
+#   tools/install-deps.sh GROUP...   (build test bench fuzz windows wine deb cross-arm64
+#                                     assets all)
+# A package named NAME:ARCH is wanted for that architecture, which is added to dpkg's
+# (multiarch) first; a plain NAME for this machine's own.
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
@@ -16,6 +19,10 @@ wine=(wine wine64 xvfb xdotool imagemagick x11-utils unzip python3)
 # devscripts, man) and the install test with its window check.
 deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-utils lintian
      appstream devscripts man-db binutils python3)
+# The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
+# native ones, and qemu to run the arm64 tests and game.
+cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64
+             libx11-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 dpkg-dev file)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 
@@ -29,22 +36,40 @@ for group in "${@:-build}"; do
     windows) wanted+=("${windows[@]}") ;;
     wine) wanted+=("${wine[@]}") ;;
     deb) wanted+=("${build[@]}" "${deb[@]}") ;;
+    cross-arm64) wanted+=("${build[@]}" "${cross_arm64[@]}") ;;
     assets) wanted+=("${assets[@]}") ;;
     all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${windows[@]}"
-                  "${wine[@]}" "${deb[@]}" "${assets[@]}") ;;
+                  "${wine[@]}" "${deb[@]}" "${cross_arm64[@]}" "${assets[@]}") ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
 
-missing=()
+native=$(dpkg --print-architecture)
+# What is installed, one line per package and architecture: a package installed for two
+# architectures has two instances, and each wanted one is checked for its own.
+names=()
+for pkg in "${wanted[@]}"; do names+=("${pkg%%:*}"); done
+status=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Status}\n' "${names[@]}" \
+         2>/dev/null || true)
+
+missing=() architectures=()
 for pkg in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$pkg")
+  name=${pkg%%:*} arch=$native
+  [[ $pkg == *:* ]] && arch=${pkg#*:}
+  grep -Fqx -e "$name:$arch installed" -e "$name:all installed" <<< "$status" ||
+    missing+=("$pkg")
+  [ "$arch" = "$native" ] || architectures+=("$arch")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+for arch in $(printf '%s\n' "${architectures[@]}" | sort -u); do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "Adding the $arch architecture (multiarch)"
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+  fi
+done
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
