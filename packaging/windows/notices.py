@@ -16,6 +16,7 @@ import glob
 import os
 import re
 import sys
+import textwrap
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -186,8 +187,8 @@ def main():
         title = heading % names
         section = ["=" * 79, title, "=" * 79, ""]
         if what:
-            section += [what, ""]
-        section.append("Linked from: " + ", ".join(sorted(by_component[comp])))
+            section += textwrap.wrap(what, 79) + [""]
+        section += textwrap.wrap("Linked from: " + ", ".join(sorted(by_component[comp])), 79)
         section.append("")
         body = "\n".join(section) + "\n" + "\n".join(text_of(t, deps) for t in texts)
         parts.append(body)
