@@ -49,7 +49,8 @@ check "README.txt says what it is, the keys and that it needs no install" $?
 # Dates and order: what makes two builds of the archive the same.
 python3 - "$zip" "$("$repo/tools/source-date-epoch.sh")" <<'PY'
 import sys, time, zipfile
-names, stamp = [], time.gmtime(int(sys.argv[2]))[:6]
+# A zip entry's time has a resolution of two seconds.
+names, stamp = [], time.gmtime(int(sys.argv[2]) // 2 * 2)[:6]
 with zipfile.ZipFile(sys.argv[1]) as z:
     for info in z.infolist():
         names.append(info.filename)
