@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those missing, with sudo when not root.
-#   tools/install-deps.sh GROUP...   (build test bench fuzz windows wine deb web assets all)
+#   tools/install-deps.sh GROUP...   (build test bench fuzz windows wine deb web cross-arm64
+#                                     assets all)
+# A package named NAME:ARCH is wanted for that architecture, which is added to dpkg's
+# (multiarch) first; a plain NAME for this machine's own.
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
@@ -9,16 +12,24 @@ test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
 # The Windows cross-build, its smoke test under Wine, the .deb and its install test.
-windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config
+windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config python3
          dpkg-dev patch xz-utils bzip2 debian-archive-keyring)
-wine=(wine wine64 xvfb xdotool imagemagick x11-utils g++ libx11-dev libxdamage-dev)
-deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool)
+wine=(wine wine64 xvfb xdotool imagemagick x11-utils unzip python3 g++ libx11-dev
+      libxdamage-dev)
+# The .deb: its build, the policy checks (lintian, appstreamcli, hardening-check from
+# devscripts, man) and the install test with its window check.
+deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-utils lintian
+     appstream devscripts man-db binutils python3)
 # The browser build (clang's wasm32 target, wasi-libc, libc++ for wasm32) and its tests
 # in headless Chromium, driven from Node.js.
 web=(clang lld cmake ninja-build wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
      libclang-rt-14-dev-wasm32 chromium nodejs)
 # Debian ships npm apart from nodejs; a Node.js from elsewhere may bring its own.
 command -v npm >/dev/null 2>&1 || web+=(npm)
+# The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
+# native ones, and qemu to run the arm64 tests and game.
+cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64
+             libx11-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 dpkg-dev file)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 
@@ -33,22 +44,40 @@ for group in "${@:-build}"; do
     wine) wanted+=("${wine[@]}") ;;
     deb) wanted+=("${build[@]}" "${deb[@]}") ;;
     web) wanted+=("${web[@]}") ;;
+    cross-arm64) wanted+=("${build[@]}" "${cross_arm64[@]}") ;;
     assets) wanted+=("${assets[@]}") ;;
     all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${windows[@]}"
-                  "${wine[@]}" "${deb[@]}" "${web[@]}" "${assets[@]}") ;;
+                  "${wine[@]}" "${deb[@]}" "${web[@]}" "${cross_arm64[@]}" "${assets[@]}") ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
 
-missing=()
+native=$(dpkg --print-architecture)
+# What is installed, one line per package and architecture: a package installed for two
+# architectures has two instances, and each wanted one is checked for its own.
+names=()
+for pkg in "${wanted[@]}"; do names+=("${pkg%%:*}"); done
+status=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Status}\n' "${names[@]}" \
+         2>/dev/null || true)
+
+missing=() architectures=()
 for pkg in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$pkg")
+  name=${pkg%%:*} arch=$native
+  [[ $pkg == *:* ]] && arch=${pkg#*:}
+  grep -Fqx -e "$name:$arch installed" -e "$name:all installed" <<< "$status" ||
+    missing+=("$pkg")
+  [ "$arch" = "$native" ] || architectures+=("$arch")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+for arch in $(printf '%s\n' "${architectures[@]}" | sort -u); do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "Adding the $arch architecture (multiarch)"
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+  fi
+done
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Cross-builds the 64-bit Windows kolvex.exe on Debian 12 with mingw-w64, fully static.
 #
-#   packaging/windows/build.sh [packages] [deps] [game]     (no stage: all three, in order)
+#   packaging/windows/build.sh [packages] [deps] [game] [zip]   (no stage: all, in order)
 #
 #   packages  installs the cross toolchain and build tools with apt-get (sudo when not root)
 #   deps      SDL2 and libmpg123 from Debian's own source packages, cross-built as static
 #             libraries into build-win/deps/prefix; skipped while the built set still fits
 #   game      configures build-win with the toolchain file and builds build-win/shell/kolvex.exe
+#   zip       packs the release, build-win/kolvex-<version>-win64.zip (make-zip.sh)
+#
+# Reproducible: SOURCE_DATE_EPOCH defaults to the last commit's time (the exe header's
+# stamp, the zip's dates), and the compilers see the source and build folders under fixed
+# names, so the exe does not depend on where it was built.
 #
 # Environment: KOLVEX_WIN_BUILD (build folder, default <repo>/build-win), KOLVEX_WERROR=ON|OFF
 # (default ON under CI), KOLVEX_DEBIAN_MIRROR (archive URL; default: the one this machine's
@@ -16,6 +21,8 @@ shopt -s inherit_errexit
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KOLVEX_WIN_BUILD:-$repo/build-win}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 toolchain=$repo/packaging/windows/mingw-w64-x86_64.cmake
 deps=$build/deps
 prefix=$deps/prefix
@@ -24,7 +31,7 @@ jobs=2
 sdlVersion=2.26.5
 mpg123Version=1.31.2
 # Bump when the deps recipe below changes, so a kept prefix is rebuilt.
-recipe=1
+recipe=2
 
 log() { printf '[windows] %s\n' "$*"; }
 die() { printf '[windows] error: %s\n' "$*" >&2; exit 1; }
@@ -187,8 +194,11 @@ stage_deps() {
   sdlTree=$(fetch_source libsdl2 "$sdlVersion")
   mpgTree=$(fetch_source mpg123 "$mpg123Version")
 
+  # mpg123's messages carry their source file's path: mapped, so the libraries, and the
+  # exe, are the same whatever folder they are built in.
   local common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
-                -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev)
+                -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=deps"
+                -Wno-dev)
   log "deps: SDL2 (static; video, events, audio, timers, threads only)"
   # The game presents through the window surface and reads only the keyboard: no
   # renderer, no GPU APIs, no game controllers or sensors.
@@ -221,8 +231,10 @@ stage_game() {
   local start=$SECONDS werror=${KOLVEX_WERROR:-}
   [ -n "$werror" ] || { [ "${CI:-}" = true ] && werror=ON || werror=OFF; }
   log "game: configuring $build"
+  local maps="-ffile-prefix-map=$repo=. -ffile-prefix-map=$build=build"
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DKOLVEX_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DKOLVEX_TESTS=OFF \
+    -DCMAKE_C_FLAGS="$maps" -DCMAKE_CXX_FLAGS="$maps" \
     -DKOLVEX_WERROR="$werror" > "$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; die "configure"; }
   cmake --build "$build" --target kolvex -j "$jobs"
@@ -240,14 +252,16 @@ stage_game() {
   log "game: done in $((SECONDS - start)) s"
 }
 
-mkdir -p "$build"
+SOURCE_DATE_EPOCH=$("$repo/tools/source-date-epoch.sh")
+export SOURCE_DATE_EPOCH
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(packages deps game)
+[ ${#stages[@]} -gt 0 ] || stages=(packages deps game zip)
 for stage in "${stages[@]}"; do
   case "$stage" in
     packages) stage_packages ;;
     deps) stage_deps ;;
     game) stage_game ;;
+    zip) "$repo/packaging/windows/make-zip.sh" "$build" ;;
     *) die "unknown stage: $stage" ;;
   esac
 done

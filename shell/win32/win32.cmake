@@ -29,5 +29,7 @@ foreach(lib IN ITEMS PkgConfig::MPG123 PkgConfig::SYN123)
   endif()
 endforeach()
 # libstdc++, libgcc and winpthread linked in; unused sections dropped and symbols stripped
-# from release builds.
-target_link_options(kolvex PRIVATE -static -Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s>)
+# from release builds. The link map (kolvex.map beside the exe) tells what really went in:
+# the release's third-party notices are written from it (packaging/windows/notices.py).
+target_link_options(kolvex PRIVATE -static -Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s>
+                    -Wl,-Map=$<TARGET_FILE_DIR:kolvex>/kolvex.map)

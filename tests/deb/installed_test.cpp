@@ -1,8 +1,13 @@
 // The installed game (from the .deb, with the system's SDL2 and libmpg123): it starts from
-// where the package put it, opens its window on the title screen and closes cleanly.
+// where the package put it, opens its window on the title screen, goes into play on Enter
+// and closes cleanly. The arm64 package runs here under qemu, many times slower than a
+// board: the limits below are only there to end a hung run, and measure nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <tuple>
 
 #include "harness.h"
 
@@ -47,23 +52,51 @@ std::string TitleProblems(const Image& img) {
   return problems;
 }
 
-TEST(InstalledGame, OpensOnTheTitleScreenAndClosesCleanly) {
+// Whether a falling piece shows: a pixel of one of the seven piece colours where pieces
+// enter the well (columns 3 to 6, the top rows).
+bool PieceShows(const Image& img) {
+  constexpr Rgb pieceColors[] = {{254, 203, 0},  {0, 159, 218}, {105, 190, 40}, {237, 41, 57},
+                                 {255, 146, 36}, {63, 72, 204}, {167, 87, 168}};
+  for (int y = 0; y < 80 && y < img.height; ++y) {
+    for (int x = 60; x < 140 && x < img.width; ++x) {
+      const Rgb p = img.At(x, y);
+      if (std::find(std::begin(pieceColors), std::end(pieceColors), p) != std::end(pieceColors))
+        return true;
+    }
+  }
+  return false;
+}
+
+TEST(InstalledGame, OpensOnTheTitleScreenPlaysOnEnterAndClosesCleanly) {
   XServer server(1024, 768);
   Game game(server, KOLVEX_INSTALLED_EXE);
-  ASSERT_NE(game.FindWindow(), 0u) << "no window; standard error: " << game.ErrorOutput();
+  ASSERT_NE(game.FindWindow(60s), 0u) << "no window; standard error: " << game.ErrorOutput();
 
   const WindowFacts facts = game.Facts();
   EXPECT_EQ(facts.title, "Kolvex");
   EXPECT_EQ(facts.width, 200);
   EXPECT_EQ(facts.height, 400);
 
-  const auto [shot, ok] = game.WaitFor([](const Image& img) { return TitleProblems(img).empty(); });
+  const auto [shot, ok] =
+      game.WaitFor([](const Image& img) { return TitleProblems(img).empty(); }, 30s);
   if (!ok) shot.Save("installed-title.ppm");
   EXPECT_TRUE(ok) << "not the title screen (shot in installed-title.ppm):\n" << TitleProblems(shot);
 
+  // The game samples the keys once a frame: Enter is held for a while, and pressed again
+  // should a slow frame have missed it.
+  bool playing = false;
+  Image play;
+  for (int attempt = 0; attempt < 3 && !playing; ++attempt) {
+    game.Press("Return", 500ms);
+    std::tie(play, playing) = game.WaitFor(PieceShows, 10s);
+  }
+  if (!playing) play.Save("installed-play.ppm");
+  EXPECT_TRUE(playing) << "Enter did not start play (shot in installed-play.ppm)";
+  EXPECT_TRUE(AreaIs(play, 24, 90, 30, 20, background)) << "the start prompt is still there";
+
   game.AskToClose();
-  const std::optional<int> status = game.WaitForExit(5s);
-  ASSERT_TRUE(status.has_value()) << "still running 5 s after the close";
+  const std::optional<int> status = game.WaitForExit(30s);
+  ASSERT_TRUE(status.has_value()) << "still running 30 s after the close";
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(game.ErrorOutput(), "");
 }

@@ -144,6 +144,9 @@ TEST(AudioContext, PlaysAStreamToTheDeviceAndStopsAtItsEnd) {
   const fs::path output = dir.Path() / "out.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
+  // A buffer every 100 ms rather than a real device's 12: the test is about the samples,
+  // and a decoder slowed down by a busy machine or a sanitizer could leave a gap.
+  ScopedEnv delay("SDL_DISKAUDIODELAY", "100");
   const auto bytes = readBytes(data / "chirps_44k.mp3");
   std::vector<int16_t> expected;
   {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Draws Kolvex's 128 x 128 icon, a mosaic of bevelled blocks in the seven piece colours,
-and writes it as a Windows icon (one 32-bit BMP entry with alpha) and as a PNG for Linux
-desktops. Standard library only; the output is the same on every run.
+"""Draws Kolvex's icon, a mosaic of bevelled blocks in the seven piece colours, and writes
+it as a Windows icon (kolvex.ico: 16, 24, 32, 48, 64, 128 and 256 px), as PNGs for Linux
+desktops (kolvex-<size>.png) and as a scalable SVG (kolvex.svg). Standard library only;
+the output is the same on every run.
 
     tools/make_icon/make_icon.py [OUT_DIR]     (default: packaging/icons)
 """
@@ -11,10 +12,7 @@ import struct
 import sys
 import zlib
 
-SIZE = 128
-CELL = 16  # an 8 x 8 grid of blocks
-GAP = 1  # transparent margin round each block, so the blocks read as separate tiles
-BEVEL = 2
+SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 # The pieces' colours, in piece order.
 PIECE_COLORS = [
@@ -37,21 +35,34 @@ def block_color(column, row):
     return PIECE_COLORS[(column + 3 * row) % len(PIECE_COLORS)]
 
 
-def render():
+def layout(size):
+    """Blocks per side, block size, transparent gap and bevel width at this size.
+
+    From 64 px up the grid is 8 x 8 (at 128: blocks of 16 with a 1 px gap and a 2 px
+    bevel); below that 8 blocks would be specks, so the small sizes show 4 x 4."""
+    blocks = 8 if size >= 64 else 4
+    cell = size // blocks
+    gap = 0 if cell < 6 else max(1, cell // 16)
+    bevel = max(1, cell // 8)
+    return blocks, cell, gap, bevel
+
+
+def render(size):
     """Rows of (r, g, b, a) pixels, top row first."""
+    blocks, cell, gap, bevel = layout(size)
+    inner = cell - 2 * gap
     pixels = []
-    for y in range(SIZE):
+    for y in range(size):
         row = []
-        for x in range(SIZE):
-            cx, cy = x % CELL - GAP, y % CELL - GAP
-            inner = CELL - 2 * GAP
+        for x in range(size):
+            cx, cy = x % cell - gap, y % cell - gap
             if not (0 <= cx < inner and 0 <= cy < inner):
                 row.append((0, 0, 0, 0))
                 continue
-            base = block_color(x // CELL, y // CELL)
-            if cx < BEVEL and cy < inner - cx or cy < BEVEL and cx < inner - cy:
+            base = block_color(x // cell, y // cell)
+            if cx < bevel and cy < inner - cx or cy < bevel and cx < inner - cy:
                 color = mix(base, (255, 255, 255), 0.45)  # lit from the top left
-            elif cx >= inner - BEVEL or cy >= inner - BEVEL:
+            elif cx >= inner - bevel or cy >= inner - bevel:
                 color = mix(base, (0, 0, 0), 0.35)
             else:
                 color = base
@@ -65,17 +76,19 @@ def png(pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
+    size = len(pixels)
     raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def ico(pixels):
-    # The image is a DIB twice as high as the icon: colour rows bottom up (BGRA), then
-    # the 1-bit AND mask, set where the icon is transparent, for readers without alpha.
+def bmp_entry(pixels):
+    # A DIB twice as high as the icon: colour rows bottom up (BGRA), then the 1-bit AND
+    # mask, set where the icon is transparent, for readers without alpha.
+    size = len(pixels)
     color = b"".join(bytes((b, g, r, a)) for row in reversed(pixels) for r, g, b, a in row)
-    mask_stride = (SIZE + 31) // 32 * 4
+    mask_stride = (size + 31) // 32 * 4
     mask = bytearray()
     for row in reversed(pixels):
         bits = bytearray(mask_stride)
@@ -83,13 +96,59 @@ def ico(pixels):
             if p[3] == 0:
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 32, 0,
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0,
                          len(color) + len(mask), 0, 0, 0, 0)
-    image = header + color + bytes(mask)
-    directory = struct.pack("<HHH", 0, 1, 1)
-    # Width and height 128 fit the entry's byte fields; 0 would mean 256.
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 6 + 16)
-    return directory + entry + image
+    return header + color + bytes(mask)
+
+
+def ico(images):
+    """images: (size, pixels) pairs, smallest first. 256 px is stored as PNG, as Windows
+    Vista and later read it; the others as 32-bit BMPs, which every version reads."""
+    entries = [(size, png(p) if size >= 256 else bmp_entry(p)) for size, p in images]
+    directory = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    table = b""
+    for size, data in entries:
+        side = size if size < 256 else 0  # the entry's byte fields say 0 for 256
+        table += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return directory + table + b"".join(data for _, data in entries)
+
+
+def svg():
+    """The 8 x 8 mosaic as vectors on a 128 unit square: per block a dark square, the lit
+    band over its top and left edges, and the face."""
+    blocks, cell, gap, bevel = layout(128)
+    inner = cell - 2 * gap
+    hexa = lambda c: "#%02x%02x%02x" % c
+    parts = []
+    for row in range(blocks):
+        for column in range(blocks):
+            base = block_color(column, row)
+            x, y = column * cell + gap, row * cell + gap
+            lit = [(0, 0), (inner, 0), (inner - bevel, bevel), (bevel, bevel),
+                   (bevel, inner - bevel), (0, inner)]
+            points = " ".join("%d,%d" % (x + px, y + py) for px, py in lit)
+            parts.append(
+                '<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
+                '<polygon points="%s" fill="%s"/>'
+                '<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>' %
+                (x, y, inner, inner, hexa(mix(base, (0, 0, 0), 0.35)), points,
+                 hexa(mix(base, (255, 255, 255), 0.45)), x + bevel, y + bevel,
+                 inner - 2 * bevel, inner - 2 * bevel, hexa(base)))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" '
+            'viewBox="0 0 128 128" shape-rendering="crispEdges">\n' +
+            "\n".join(parts) + "\n</svg>\n").encode()
+
+
+def outputs():
+    """File name -> bytes of everything the generator writes."""
+    images = [(size, render(size)) for size in SIZES]
+    files = {"kolvex.ico": ico(images), "kolvex.svg": svg()}
+    for size, pixels in images:
+        files["kolvex-%d.png" % size] = png(pixels)
+    return files
 
 
 def main():
@@ -97,8 +156,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "packaging",
                                                              "icons")
     os.makedirs(out, exist_ok=True)
-    pixels = render()
-    for name, data in (("kolvex.ico", ico(pixels)), ("kolvex-128.png", png(pixels))):
+    for name, data in outputs().items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 
