@@ -35,13 +35,13 @@ function fail(error) {
   console.error(line);
 }
 
-// The response for the file at `path`, relative to the page, or Fatal worded as the
-// desktop's embedded file tree words it.
-async function openFile(path) {
+// The response for the file at `path`, relative to the page (asked for already when
+// `pending` is given), or Fatal worded as the desktop's embedded file tree words it.
+async function openFile(path, pending = fetch(path)) {
   const where = `Failed to read embedded file: open ${path}`;
   let response;
   try {
-    response = await fetch(path);
+    response = await pending;
   } catch (error) {
     throw new Fatal(`${where}: ${error.message}`);
   }
@@ -60,17 +60,15 @@ async function readFile(path) {
   }
 }
 
+// The game, fetched and compiled by the page's first script (compiled as it arrives
+// where the server names its type; any server will do), made ready here.
 async function loadGame(imports) {
   const path = 'kolvex.wasm';
-  const response = await openFile(path);
+  const early = window.kolvexWasm;
+  await openFile(path, early.response);
   let instance;
   try {
-    // Compiled as it arrives where the server names its type; any server will do.
-    if (response.headers.get('content-type') === 'application/wasm') {
-      ({ instance } = await WebAssembly.instantiateStreaming(response, imports));
-    } else {
-      ({ instance } = await WebAssembly.instantiate(await response.arrayBuffer(), imports));
-    }
+    instance = await WebAssembly.instantiate(await early.module, imports);
   } catch (error) {
     throw new Fatal(`Failed to load ${path}: ${error.message}`);
   }

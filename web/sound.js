@@ -26,6 +26,8 @@ export class SoundOutput {
     this.context.addEventListener('statechange', () => {
       if (this.Running()) for (const player of this.players) player.Resume();
     });
+    // A key or click that came before the context was there still counts.
+    if (this.#wanted) this.context.resume().catch(() => {});
     // A hidden tab gets no animation frames, so the game stands still; its sound waits
     // with it, where it was, and goes on when the tab shows again.
     document.addEventListener('visibilitychange', () => {

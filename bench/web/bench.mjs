@@ -37,15 +37,19 @@ function peakKilobytes(pid) {
   return Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmHWM:\s+(\d+)/)[1]);
 }
 
-async function firstFrame(url) {
-  const browser = await launch();
+// From navigation start to the page's first frame, in `browser` (a fresh one when not
+// given). Each load has a context of its own, so nothing is cached from the last.
+async function firstFrame(url, running = null) {
+  const browser = running ?? (await launch());
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
   try {
-    const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
     return await page.evaluate(() => performance.getEntriesByName('kolvex-first-frame')[0].startTime);
   } finally {
-    await browser.close();
+    await context.close();
+    if (running === null) await browser.close();
   }
 }
 
@@ -95,11 +99,22 @@ const floorServer = await serve(here);
 const gameUrl = `http://127.0.0.1:${gameServer.address().port}/`;
 const floorUrl = `http://127.0.0.1:${floorServer.address().port}/floor.html`;
 
+// As a player meets the page: in a browser that is already running (its own processes
+// started, a page shown before), each load in a new context. And, for reference, with the
+// browser's own start-up just before, which weighs on both pages alike.
 const first = { floor: [], game: [] };
+const cold = { floor: [], game: [] };
+const browser = await launch();
+await firstFrame(floorUrl, browser);
 for (let i = 0; i < loads; i++) {
   // Alternating, so that a change in the machine's load falls on both alike.
-  first.floor.push(await firstFrame(floorUrl));
-  first.game.push(await firstFrame(gameUrl));
+  first.floor.push(await firstFrame(floorUrl, browser));
+  first.game.push(await firstFrame(gameUrl, browser));
+}
+await browser.close();
+for (let i = 0; i < loads; i++) {
+  cold.floor.push(await firstFrame(floorUrl));
+  cold.game.push(await firstFrame(gameUrl));
 }
 const floorRun = await steadyRun(floorUrl, async () => {});
 const gameRun = await steadyRun(gameUrl, themePlaying);
@@ -117,6 +132,10 @@ const row = (label, floor, game, goal) => {
 };
 console.log(`${'measure'.padEnd(24)} ${'floor'.padStart(10)} ${'kolvex'.padStart(10)} ${'ratio'.padStart(8)} ${'goal'.padStart(7)}`);
 row('first frame (ms)', median(first.floor), median(first.game), 1.5);
+console.log(
+  `${'  with the browser start'.padEnd(24)} ${median(cold.floor).toFixed(2).padStart(10)} ` +
+    `${median(cold.game).toFixed(2).padStart(10)} ${(median(cold.game) / median(cold.floor)).toFixed(2).padStart(7)}x`,
+);
 row('CPU, title (% core)', floorRun.cpu * 100, gameRun.cpu * 100, 2);
 row('peak memory (MB)', floorRun.peak / 1024, gameRun.peak / 1024, 1.5);
 const kb = (n) => (n / 1024).toFixed(1);
@@ -125,4 +144,5 @@ console.log(
     `${size.files.join(', ')}); goal <= 150 KB ${size.gzip <= 150 * 1024 ? 'ok' : 'OVER'}`,
 );
 console.log(`first frame, each load (ms): floor ${first.floor.map(Math.round).join(' ')}; kolvex ${first.game.map(Math.round).join(' ')}`);
+console.log(`  with the browser start: floor ${cold.floor.map(Math.round).join(' ')}; kolvex ${cold.game.map(Math.round).join(' ')}`);
 console.log(`load average (1 min): ${loadBefore.toFixed(2)} before, ${os.loadavg()[0].toFixed(2)} after, on ${os.cpus().length} cores`);

@@ -86,7 +86,8 @@ describe('the sound', () => {
     try {
       await game.Started();
       await game.Press('Space');
-      assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
+      // The theme plays once its file is in.
+      await game.Until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
       await setHidden(game, true);
       await contextsAre(game, 'suspended');
       await setHidden(game, false);
