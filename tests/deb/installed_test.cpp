@@ -18,7 +18,7 @@ constexpr Rgb background{50, 50, 50};
 constexpr Rgb white{255, 255, 255};
 
 // Whether every pixel of the w x h area at x, y has the colour.
-bool AreaIs(const Image& img, int x, int y, int w, int h, Rgb colour) {
+bool areaIs(const Image& img, int x, int y, int w, int h, Rgb colour) {
   for (int j = y; j < y + h; ++j) {
     for (int i = x; i < x + w; ++i) {
       if (img.At(i, j) != colour) return false;
@@ -29,8 +29,8 @@ bool AreaIs(const Image& img, int x, int y, int w, int h, Rgb colour) {
 
 // What is wrong with the shot as a title screen: the T picture's squares at (85, 10) and
 // the empty background round it and between the text blocks.
-std::string TitleProblems(const Image& img) {
-  if (img.width != 200 || img.height != 400) return Cat("shot is ", img.width, "x", img.height);
+std::string titleProblems(const Image& img) {
+  if (img.width != 200 || img.height != 400) return cat("shot is ", img.width, "x", img.height);
   struct Square {
     int x, y;
     Rgb colour;
@@ -41,20 +41,20 @@ std::string TitleProblems(const Image& img) {
   };
   std::string problems;
   for (const Square& s : squares) {
-    if (!AreaIs(img, s.x, s.y, 10, 10, s.colour)) {
-      problems += Cat("square at ", s.x, ",", s.y, " is not ",
+    if (!areaIs(img, s.x, s.y, 10, 10, s.colour)) {
+      problems += cat("square at ", s.x, ",", s.y, " is not ",
                       s.colour == white ? "white" : "background", "\n");
     }
   }
-  if (!AreaIs(img, 0, 0, 200, 10, background)) problems += "top band is not background\n";
-  if (!AreaIs(img, 0, 160, 200, 60, background))
+  if (!areaIs(img, 0, 0, 200, 10, background)) problems += "top band is not background\n";
+  if (!areaIs(img, 0, 160, 200, 60, background))
     problems += "gap between the texts is not background\n";
   return problems;
 }
 
 // Whether a falling piece shows: a pixel of one of the seven piece colours where pieces
 // enter the well (columns 3 to 6, the top rows).
-bool PieceShows(const Image& img) {
+bool pieceShows(const Image& img) {
   constexpr Rgb pieceColors[] = {{254, 203, 0},  {0, 159, 218}, {105, 190, 40}, {237, 41, 57},
                                  {255, 146, 36}, {63, 72, 204}, {167, 87, 168}};
   for (int y = 0; y < 80 && y < img.height; ++y) {
@@ -78,9 +78,9 @@ TEST(InstalledGame, OpensOnTheTitleScreenPlaysOnEnterAndClosesCleanly) {
   EXPECT_EQ(facts.height, 400);
 
   const auto [shot, ok] =
-      game.WaitFor([](const Image& img) { return TitleProblems(img).empty(); }, 30s);
+      game.WaitFor([](const Image& img) { return titleProblems(img).empty(); }, 30s);
   if (!ok) shot.Save("installed-title.ppm");
-  EXPECT_TRUE(ok) << "not the title screen (shot in installed-title.ppm):\n" << TitleProblems(shot);
+  EXPECT_TRUE(ok) << "not the title screen (shot in installed-title.ppm):\n" << titleProblems(shot);
 
   // The game samples the keys once a frame: Enter is held for a while, and pressed again
   // should a slow frame have missed it.
@@ -88,11 +88,11 @@ TEST(InstalledGame, OpensOnTheTitleScreenPlaysOnEnterAndClosesCleanly) {
   Image play;
   for (int attempt = 0; attempt < 3 && !playing; ++attempt) {
     game.Press("Return", 500ms);
-    std::tie(play, playing) = game.WaitFor(PieceShows, 10s);
+    std::tie(play, playing) = game.WaitFor(pieceShows, 10s);
   }
   if (!playing) play.Save("installed-play.ppm");
   EXPECT_TRUE(playing) << "Enter did not start play (shot in installed-play.ppm)";
-  EXPECT_TRUE(AreaIs(play, 24, 90, 30, 20, background)) << "the start prompt is still there";
+  EXPECT_TRUE(areaIs(play, 24, 90, 30, 20, background)) << "the start prompt is still there";
 
   game.AskToClose();
   const std::optional<int> status = game.WaitForExit(30s);
