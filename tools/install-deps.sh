@@ -29,7 +29,8 @@ command -v npm >/dev/null 2>&1 || web+=(npm)
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.
 cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64
-             libx11-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 dpkg-dev file)
+             libx11-dev:arm64 libxdamage-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+             dpkg-dev file)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 
