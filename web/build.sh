@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version into a self-contained static folder: index.html with its
-# script inline, kolvex.wasm and the three sounds, all by relative address.
+# script and the game's WebAssembly inline, and the three sounds, by relative address.
 #   web/build.sh [OUT]    (default build-web; objects in build-wasm)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +16,6 @@ cmake --build "$objects" -- -j2
 
 rm -rf "$out"
 mkdir -p "$out/sounds"
-cp "$objects/kolvex.wasm" "$out/"
-node "$root/web/bundle.mjs" "$root/web/index.html" "$out/index.html"
+node "$root/web/bundle.mjs" "$root/web/index.html" "$objects/kolvex.wasm" "$out/index.html"
 cp "$root"/sounds/*.mp3 "$out/sounds/"
 echo "Built $out"

@@ -35,13 +35,13 @@ function fail(error) {
   console.error(line);
 }
 
-// The response for the file at `path`, relative to the page (asked for already when
-// `pending` is given), or Fatal worded as the desktop's embedded file tree words it.
-async function openFile(path, pending = fetch(path)) {
+// The response for the file at `path`, relative to the page, or Fatal worded as the
+// desktop's embedded file tree words it.
+async function openFile(path) {
   const where = `Failed to read embedded file: open ${path}`;
   let response;
   try {
-    response = await pending;
+    response = await fetch(path);
   } catch (error) {
     throw new Fatal(`${where}: ${error.message}`);
   }
@@ -60,17 +60,13 @@ async function readFile(path) {
   }
 }
 
-// The game, fetched and compiled by the page's first script (compiled as it arrives
-// where the server names its type; any server will do), made ready here.
+// The game, in the page itself and compiled by its first script, made ready here.
 async function loadGame(imports) {
-  const path = 'kolvex.wasm';
-  const early = window.kolvexWasm;
-  await openFile(path, early.response);
   let instance;
   try {
-    instance = await WebAssembly.instantiate(await early.module, imports);
+    instance = await WebAssembly.instantiate(await window.kolvexWasm, imports);
   } catch (error) {
-    throw new Fatal(`Failed to load ${path}: ${error.message}`);
+    throw new Fatal(`Failed to load kolvex.wasm: ${error.message}`);
   }
   instance.exports._initialize();
   return instance.exports;

@@ -31,8 +31,10 @@ export class Screen {
   // below the picture, in CSS pixels.
   Layout() {
     const ratio = window.devicePixelRatio || 1;
-    const viewWidth = document.documentElement.clientWidth;
-    const viewHeight = document.documentElement.clientHeight;
+    // The page never scrolls and has no scroll bars, so this is its room; unlike the
+    // root element's client size, reading it does not make the browser lay out the page.
+    const viewWidth = window.innerWidth;
+    const viewHeight = window.innerHeight;
     const { cssWidth, cssHeight, whole } = fitPicture(viewWidth, viewHeight);
     // On whole device pixels, so that no edge falls between two and blurs.
     const snap = (v) => Math.round(v * ratio) / ratio;

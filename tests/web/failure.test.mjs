@@ -1,5 +1,6 @@
-// A page whose WebAssembly or sound cannot be fetched or decoded shows the one line the
-// desktop build prints, in place of the game, and logs it as an error.
+// A page whose WebAssembly does not load, or whose sound cannot be fetched or decoded,
+// shows the one line the desktop build prints, in place of the game, and logs it as an
+// error.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -9,6 +10,16 @@ import { GamePage, Site } from './page.mjs';
 
 const theme = 'sounds/Kolvex-Theme-Reworked-128.mp3';
 const gameOver = 'sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3';
+
+// Puts `game` (bytes, or text as it stands) in place of the WebAssembly in the page.
+function replaceGame(folder, game) {
+  const file = path.join(folder, 'index.html');
+  const page = fs.readFileSync(file, 'utf8');
+  const text = Buffer.isBuffer(game) ? game.toString('base64') : game;
+  const changed = page.replace(/'[A-Za-z0-9+/]{1000,}={0,2}'/, () => `'${text}'`);
+  assert.notEqual(changed, page, 'no WebAssembly in the page');
+  fs.writeFileSync(file, changed);
+}
 
 const cases = [
   {
@@ -35,13 +46,13 @@ const cases = [
     message: /^Failed to decode MP3: sounds\/Collide\.mp3: .+$/,
   },
   {
-    name: 'missing WebAssembly',
-    change: (folder) => fs.rmSync(path.join(folder, 'kolvex.wasm')),
-    message: /^Failed to read embedded file: open kolvex\.wasm: file does not exist$/,
+    name: 'broken WebAssembly',
+    change: (folder) => replaceGame(folder, Buffer.from('\0asm broken')),
+    message: /^Failed to load kolvex\.wasm: .+$/,
   },
   {
-    name: 'broken WebAssembly',
-    change: (folder) => fs.writeFileSync(path.join(folder, 'kolvex.wasm'), Buffer.from('\0asm broken')),
+    name: 'WebAssembly that is not base64',
+    change: (folder) => replaceGame(folder, '%%% not base64 %%%'),
     message: /^Failed to load kolvex\.wasm: .+$/,
   },
 ];
