@@ -47,7 +47,9 @@ export class Site {
 }
 
 // Taps every audio context's output with an analyser and samples its level every 10 ms,
-// so tests hear what the page plays rather than asking it.
+// so tests hear what the page plays rather than asking it; a second analyser keeps the
+// output's last 0.74 s as it was, for lengths that late sampling on a busy page would
+// shorten.
 function tapSoundOutput() {
   const connect = AudioNode.prototype.connect;
   const levels = [];
@@ -61,6 +63,8 @@ function tapSoundOutput() {
         const tap = context.createAnalyser();
         tap.fftSize = 1024;
         context.testTap = tap;
+        context.testRecent = context.createAnalyser();
+        context.testRecent.fftSize = 32768;
         window.kolvexTestContexts.push(context);
         const samples = new Float32Array(tap.fftSize);
         setInterval(() => {
@@ -71,6 +75,7 @@ function tapSoundOutput() {
         }, 10);
       }
       connect.call(this, context.testTap);
+      connect.call(this, context.testRecent);
     }
     return result;
   };
@@ -163,6 +168,24 @@ export class GamePage {
   // Sound levels sampled at the output since `since` (page milliseconds).
   async Levels(since = 0) {
     return this.Eval((from) => window.kolvexTestLevels.filter(([t]) => t >= from), since);
+  }
+
+  // From the first to the last 10 ms stretch of the output's last 0.74 s whose RMS is
+  // above `level`, in milliseconds, read from the waveform itself; 0 when none is.
+  async RecentSoundLength(level) {
+    return this.Eval((threshold) => {
+      const context = window.kolvexTestContexts.at(-1);
+      const samples = new Float32Array(context.testRecent.fftSize);
+      context.testRecent.getFloatTimeDomainData(samples);
+      const stretch = Math.round(context.sampleRate / 100);
+      const loud = [];
+      for (let at = 0; at + stretch <= samples.length; at += stretch) {
+        let sum = 0;
+        for (let i = at; i < at + stretch; i++) sum += samples[i] * samples[i];
+        if (Math.sqrt(sum / stretch) > threshold) loud.push(at);
+      }
+      return loud.length === 0 ? 0 : ((loud.at(-1) + stretch - loud[0]) / context.sampleRate) * 1000;
+    }, level);
   }
 
   async Now() {

@@ -47,7 +47,6 @@ describe('the sound', () => {
       assert.equal(await audibleShare(game, 500), 0, 'sound after Enter');
 
       // Down brings the piece to the floor; the next gravity step locks it.
-      const since = await game.Now();
       await game.page.keyboard.down('ArrowDown');
       let locked = false;
       for (let i = 0; i < 40 && !locked; i++) {
@@ -60,10 +59,9 @@ describe('the sound', () => {
       assert.ok(lockedCells(await game.Canvas()) > 0, 'nothing locked');
       // The collision sound is short, and nothing follows it.
       await game.page.waitForTimeout(300);
+      const length = await game.RecentSoundLength(audible);
+      assert.ok(length > 50 && length < 300, `collision sound ${length} ms long`);
       assert.equal(await audibleShare(game, 400), 0, 'sound after the collision');
-      const burst = (await game.Levels(since)).filter(([, level]) => level > audible);
-      const length = burst.at(-1)[0] - burst[0][0];
-      assert.ok(length < 300, `collision sound ${length} ms long`);
       game.AssertNoErrors();
     } finally {
       await game.Close();
