@@ -4,10 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
-werror=OFF
-[ "${CI:-}" = true ] && werror=ON
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVEX_WERROR=$werror \
-  >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test
 # Formatting is part of the build's hygiene: report files clang-format would change.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

@@ -28,8 +28,8 @@ void Canvas::Fill(Color c) {
 void Canvas::FillRect(int x, int y, int w, int h, Color c) {
   const int x0 = std::max(x, 0);
   const int y0 = std::max(y, 0);
-  const int x1 = std::min(x + w, width);
-  const int y1 = std::min(y + h, height);
+  const int x1 = std::min(x + w, screenWidth);
+  const int y1 = std::min(y + h, screenHeight);
   if (x0 >= x1 || y0 >= y1) return;
   const int span = x1 - x0;
   if (c.a == 255) {
@@ -48,10 +48,10 @@ void Canvas::FillRect(int x, int y, int w, int h, Color c) {
 }
 
 void Canvas::RepeatRow(int y, int count) {
-  if (y < 0 || y >= height) return;
+  if (y < 0 || y >= screenHeight) return;
   const std::uint32_t* source = &pixels_[Index(0, y)];
-  for (int row = y + 1; row <= y + count && row < height; ++row) {
-    std::memcpy(&pixels_[Index(0, row)], source, width * sizeof(std::uint32_t));
+  for (int row = y + 1; row <= y + count && row < screenHeight; ++row) {
+    std::memcpy(&pixels_[Index(0, row)], source, screenWidth * sizeof(std::uint32_t));
   }
 }
 
@@ -68,10 +68,10 @@ void Canvas::Text(std::string_view text, int x, int y, Color c) {
     const Glyph& glyph = glyphFor(ch);
     for (int row = 0; row < glyphHeight; ++row) {
       const int py = baseline - glyphAscent + row;
-      if (py < 0 || py >= height || glyph[row] == 0) continue;
+      if (py < 0 || py >= screenHeight || glyph[row] == 0) continue;
       for (int col = 0; col < glyphWidth; ++col) {
         const int px = penX + col;
-        if (px >= 0 && px < width && (glyph[row] >> (glyphWidth - 1 - col) & 1u)) {
+        if (px >= 0 && px < screenWidth && (glyph[row] >> (glyphWidth - 1 - col) & 1u)) {
           pixels_[Index(px, py)] = packed;
         }
       }

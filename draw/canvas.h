@@ -5,16 +5,15 @@
 #include <string_view>
 
 #include "rules/color.h"
+#include "rules/dimensions.h"
 
 namespace kolvex {
 
-// The 200 x 400 logical screen: premultiplied RGBA, packed as 0xAARRGGBB per pixel, rows
-// top to bottom. Everything the game shows is drawn here; the shell only presents it.
+// The logical screen, screenWidth x screenHeight: premultiplied RGBA, packed as
+// 0xAARRGGBB per pixel, rows top to bottom. Everything the game shows is drawn here; the
+// shell only presents it.
 class Canvas {
  public:
-  static constexpr int width = 200;
-  static constexpr int height = 400;
-
   static constexpr std::uint32_t Pack(Color c) {
     return std::uint32_t{c.a} << 24 | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
   }
@@ -37,8 +36,8 @@ class Canvas {
   const std::uint32_t* Pixels() const { return pixels_.data(); }
 
  private:
-  static constexpr int Index(int x, int y) { return y * width + x; }
-  std::array<std::uint32_t, width * height> pixels_{};
+  static constexpr int Index(int x, int y) { return y * screenWidth + x; }
+  std::array<std::uint32_t, screenWidth * screenHeight> pixels_{};
 };
 
 }  // namespace kolvex

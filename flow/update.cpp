@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "flow/keys.h"
 #include "flow/messages.h"
-#include "flow/services.h"
 #include "rules/game.h"
+#include "seams/keys.h"
+#include "seams/services.h"
 
 namespace kolvex {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rules/color.h"
+#include "rules/dimensions.h"
 #include "rules/piece.h"
 
 namespace kolvex {
@@ -17,12 +18,6 @@ class Random;
 class Canvas;
 struct Keys;
 struct Services;
-
-inline constexpr std::int64_t width = 10;   // board columns
-inline constexpr std::int64_t height = 20;  // board rows
-inline constexpr std::int64_t scale = 20;   // pixels per board cell
-inline constexpr int screenWidth = static_cast<int>(width * scale);
-inline constexpr int screenHeight = static_cast<int>(height * scale);
 
 inline constexpr std::int64_t StateStart = 3;
 inline constexpr std::int64_t StatePlaying = 4;

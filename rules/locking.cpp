@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "flow/player.h"
 #include "rules/game.h"
+#include "seams/player.h"
 
 namespace kolvex {
 

@@ -1,8 +1,6 @@
 #include "rules/random.h"
 
-#include <chrono>
 #include <limits>
-#include <random>
 
 namespace kolvex {
 
@@ -22,14 +20,6 @@ int Random::Below(int n) {
   std::uint64_t r = Next();
   while (r >= limit) r = Next();
   return static_cast<int>(r % bound);
-}
-
-std::uint64_t Random::UnpredictableSeed() {
-  std::random_device device;
-  const std::uint64_t entropy = (std::uint64_t{device()} << 32) ^ device();
-  const auto now = static_cast<std::uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  return entropy ^ (now * 0x9e3779b97f4a7c15ULL);
 }
 
 }  // namespace kolvex

@@ -14,9 +14,6 @@ class Random {
   // Uniform in [0, n), n > 0, without modulo bias.
   int Below(int n);
 
-  // A seed that differs from run to run.
-  static std::uint64_t UnpredictableSeed();
-
  private:
   std::uint64_t Next();
   std::uint64_t state_;

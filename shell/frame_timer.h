@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/clock.h"
+#include "seams/clock.h"
 
 namespace kolvex {
 

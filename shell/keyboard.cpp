@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace kolvex {
+
+namespace {
 
 Keys keysFromState(const std::uint8_t* state) {
   return {
@@ -14,6 +18,8 @@ Keys keysFromState(const std::uint8_t* state) {
       .r = state[SDL_SCANCODE_R] != 0,
   };
 }
+
+}  // namespace
 
 Keys sampleKeyboard() {
   return keysFromState(SDL_GetKeyboardState(nullptr));

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
-#include "flow/keys.h"
+#include "seams/keys.h"
 
 namespace kolvex {
 
-// The game's keys in an SDL keyboard state array (indexed by scancode, so keys are known
-// by where they sit, not by what they type). Keypad Enter is a key of its own and is not
-// Enter.
-Keys keysFromState(const std::uint8_t* state);
-
-// One snapshot of the keyboard as of the last event pump.
+// One snapshot of the keyboard as of the last event pump. Keys are known by where they
+// sit (SDL's scancodes), not by what they type; keypad Enter is a key of its own and is
+// not Enter.
 Keys sampleKeyboard();
 
 }  // namespace kolvex

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "draw/canvas.h"
-#include "flow/services.h"
+#include "portable/tick_clock.h"
 #include "rules/game.h"
+#include "seams/services.h"
 #include "shell/frame_timer.h"
 #include "shell/keyboard.h"
 #include "shell/present.h"
-#include "shell/tick_clock.h"
 
 namespace kolvex {
 
@@ -75,8 +75,8 @@ Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunChec
       if (surface == nullptr) return sdlFailure("Failed to get the window surface");
     }
     if (const Result<void> presented =
-            presenter.Present(canvas.Pixels(), std::min(logicalW, Canvas::width),
-                              std::min(logicalH, Canvas::height), Canvas::width, surface);
+            presenter.Present(canvas.Pixels(), std::min(logicalW, screenWidth),
+                              std::min(logicalH, screenHeight), screenWidth, surface);
         !presented.Ok()) {
       return Failure{"Failed to present the frame: " + presented.Error()};
     }

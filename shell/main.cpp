@@ -2,14 +2,15 @@
 // failure below comes back here and ends the run with one fatal line.
 #include <utility>
 
-#include "flow/services.h"
 #include "rules/game.h"
 #include "rules/random.h"
+#include "seams/services.h"
 #include "shell/audio/game_sounds.h"
 #include "shell/clock.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
 #include "shell/loop.h"
+#include "shell/seed.h"
 #include "shell/window.h"
 
 namespace {
@@ -40,7 +41,7 @@ int main(int, char**) {
   SDL_Window* window = orFatal(openWindow());
 
   SteadyClock clock;
-  Random random(Random::UnpredictableSeed());
+  Random random(unpredictableSeed());
   Services services{clock, random, sounds.placeSound, sounds.startSound, sounds.gameOverSound};
   orFatal(runLoop(game, services, window, soundCheck));
   closeWindow(window);

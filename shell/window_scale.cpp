@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rules/game.h"
+#include "rules/dimensions.h"
 
 namespace kolvex {
 
@@ -12,21 +12,21 @@ double usableScale(double reported) {
   return std::max(reported, 1.0);
 }
 
-int scaledWidth(double scale) {
-  return static_cast<int>(std::lround(screenWidth * scale));
+int scaledWidth(double windowScale) {
+  return static_cast<int>(std::lround(screenWidth * windowScale));
 }
 
-int scaledHeight(double scale) {
-  return static_cast<int>(std::lround(screenHeight * scale));
+int scaledHeight(double windowScale) {
+  return static_cast<int>(std::lround(screenHeight * windowScale));
 }
 
-double fittingScale(double scale, int areaW, int areaH, int frameW, int frameH) {
+double fittingScale(double windowScale, int areaW, int areaH, int frameW, int frameH) {
   const auto fits = [&](double s) {
     return scaledWidth(s) + frameW <= areaW && scaledHeight(s) + frameH <= areaH;
   };
-  if (fits(scale)) return scale;
-  for (double whole = std::floor(scale); whole > 1; --whole) {
-    if (whole < scale && fits(whole)) return whole;
+  if (fits(windowScale)) return windowScale;
+  for (double whole = std::floor(windowScale); whole > 1; --whole) {
+    if (whole < windowScale && fits(whole)) return whole;
   }
   return 1;
 }

@@ -11,14 +11,14 @@ namespace kolvex {
 inline constexpr double maxWindowScale = 5;
 double usableScale(double reported);
 
-// The largest scale, not above `scale`, at which the game's window (its 200 x 400 pixels
-// times the scale, plus a frame of frameW x frameH) fits an area of areaW x areaH: the
-// scale itself when it fits, else the largest whole factor that fits, so the pixels stay
+// The largest scale, not above `windowScale`, at which the game's window (its logical
+// screen times the scale, plus a frame of frameW x frameH) fits an area of areaW x areaH:
+// the scale itself when it fits, else the largest whole factor that fits, so the pixels stay
 // sharp; never below 1, even on a screen too small for that.
-double fittingScale(double scale, int areaW, int areaH, int frameW = 0, int frameH = 0);
+double fittingScale(double windowScale, int areaW, int areaH, int frameW = 0, int frameH = 0);
 
 // The window's size in pixels at a scale.
-int scaledWidth(double scale);
-int scaledHeight(double scale);
+int scaledWidth(double windowScale);
+int scaledHeight(double windowScale);
 
 }  // namespace kolvex

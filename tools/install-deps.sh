@@ -13,13 +13,13 @@ bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
 # The Windows cross-build, its smoke test under Wine, the .deb and its install test.
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config python3
-         dpkg-dev patch xz-utils bzip2 debian-archive-keyring)
+         dpkg-dev patch xz-utils bzip2 debian-archive-keyring ca-certificates git)
 wine=(wine wine64 xvfb xdotool imagemagick x11-utils unzip python3 g++ libx11-dev
       libxdamage-dev)
 # The .deb: its build, the policy checks (lintian, appstreamcli, hardening-check from
 # devscripts, man) and the install test with its window check.
 deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-utils lintian
-     appstream devscripts man-db binutils python3)
+     appstream devscripts man-db binutils python3 git)
 # The browser build (clang's wasm32 target, wasi-libc, libc++ for wasm32) and its tests
 # in headless Chromium, driven from Node.js.
 web=(clang lld cmake ninja-build wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32

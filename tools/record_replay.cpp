@@ -24,9 +24,9 @@ struct Plan {
 // Lower is better: height, holes and bumpiness after dropping, with cleared rows a bonus.
 double score(Game g) {
   while (g.CanMove(g.currentX, g.currentY + 1)) ++g.currentY;
-  SilentPlayer silent;
+  FakePlayer placeSound;
   const std::int64_t before = g.score;
-  g.PlacePiece(silent);
+  g.PlacePiece(placeSound);
   g.ClearFullLines();
   const auto lines = (g.score - before - 5) / 100;
   double aggregate = 0, holes = 0, bumps = 0;

@@ -8,14 +8,11 @@ out=$(realpath -m "${1:-$root/build-web}")
 objects=$root/build-wasm
 
 "$root/tools/install-deps.sh" web
-werror=OFF
-[ "${CI:-}" = true ] && werror=ON
-cmake -S "$root/web" -B "$objects" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/web/wasm32-wasi.cmake" -DKOLVEX_WERROR=$werror >/dev/null
+(cd "$root" && cmake --preset web >/dev/null)  # into build-wasm
 cmake --build "$objects" -- -j2
 
 rm -rf "$out"
-mkdir -p "$out/sounds"
-node "$root/web/bundle.mjs" "$root/web/index.html" "$objects/kolvex.wasm" "$out/index.html"
-cp "$root"/sounds/*.mp3 "$out/sounds/"
+mkdir -p "$out"
+cp -r "$objects/web/page/." "$out/"  # the sound files
+node "$root/web/bundle.mjs" "$root/web/index.html" "$objects/web/kolvex.wasm" "$out/index.html"
 echo "Built $out"

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "web/mp3_check.h"
+#include "portable/key_bits.h"
+#include "portable/mp3_check.h"
+#include "portable/sound_files.h"
+#include "rules/dimensions.h"
 #include "web/web_game.h"
 
 #define KOLVEX_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -17,11 +20,18 @@ kolvex::WebGame* game = nullptr;
 std::vector<unsigned char> bytes;
 std::string message;
 
+// A name as a C string in the module's memory, for the page to read.
+const char* text(std::string_view name) {
+  message.assign(name);
+  return message.c_str();
+}
+
 }  // namespace
 
-// Makes the game, on the title screen. Called once, before the first frame.
-KOLVEX_EXPORT(start) void start() {
-  if (game == nullptr) game = new kolvex::WebGame();
+// Makes the game, on the title screen, dealing pieces from the page's seed (the module
+// has no entropy of its own). Called once, before the first frame.
+KOLVEX_EXPORT(start) void start(std::uint32_t seedHigh, std::uint32_t seedLow) {
+  if (game == nullptr) game = new kolvex::WebGame(std::uint64_t{seedHigh} << 32 | seedLow);
 }
 
 // One frame; returns the ticks it ran.
@@ -29,8 +39,31 @@ KOLVEX_EXPORT(frame) int frame(double milliseconds, std::uint32_t keyBits) {
   return game->Frame(milliseconds, keyBits);
 }
 
+// The last frame's picture: screenWidth x screenHeight RGBA pixels.
 KOLVEX_EXPORT(pixels) const std::uint8_t* pixels() {
   return game->Rgba();
+}
+KOLVEX_EXPORT(screenWidth) int screenWidth() {
+  return kolvex::screenWidth;
+}
+KOLVEX_EXPORT(screenHeight) int screenHeight() {
+  return kolvex::screenHeight;
+}
+
+// The keys the frame's key word holds: key i is bit 1 << i, named by keyName(i).
+KOLVEX_EXPORT(keyCount) int keyCount() {
+  return static_cast<int>(kolvex::keyNames.size());
+}
+KOLVEX_EXPORT(keyName) const char* keyName(int i) {
+  return i >= 0 && i < keyCount() ? text(kolvex::keyNames[static_cast<std::size_t>(i)].name) : "";
+}
+
+// The sound files by player number, as paths relative to the page.
+KOLVEX_EXPORT(soundCount) int soundCount() {
+  return static_cast<int>(kolvex::soundFiles.size());
+}
+KOLVEX_EXPORT(soundFile) const char* soundFile(int i) {
+  return i >= 0 && i < soundCount() ? text(kolvex::soundFiles[static_cast<std::size_t>(i)]) : "";
 }
 
 // Room for `size` bytes that the page copies in, valid until the next call.

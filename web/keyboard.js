@@ -1,20 +1,23 @@
 // Held keys by physical position (KeyboardEvent.code), sampled once per frame as the key
 // bits the game takes. Keypad Enter has its own code and is not Enter.
-const keyBits = new Map([
-  ['Enter', 1],
-  ['Space', 2],
-  ['ArrowLeft', 4],
-  ['ArrowRight', 8],
-  ['ArrowDown', 16],
-  ['KeyR', 32],
+const gameKeys = new Map([
+  ['Enter', 'enter'],
+  ['Space', 'space'],
+  ['ArrowLeft', 'left'],
+  ['ArrowRight', 'right'],
+  ['ArrowDown', 'down'],
+  ['KeyR', 'r'],
 ]);
 // Keys whose browser default (scrolling) would fight the game.
 const keptFromPage = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'ArrowUp']);
 
 export class Keyboard {
   #held = new Set();
+  #bits;
 
-  constructor(target) {
+  // `keyBits`: the game's bit for each of its keys, by name.
+  constructor(target, keyBits) {
+    this.#bits = new Map([...gameKeys].map(([code, key]) => [code, keyBits.get(key)]));
     target.addEventListener('keydown', (event) => {
       if (keptFromPage.has(event.code)) event.preventDefault();
       this.#held.add(event.code);
@@ -27,7 +30,7 @@ export class Keyboard {
 
   Sample() {
     let bits = 0;
-    for (const code of this.#held) bits |= keyBits.get(code) ?? 0;
+    for (const code of this.#held) bits |= this.#bits.get(code) ?? 0;
     return bits;
   }
 }

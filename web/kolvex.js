@@ -3,16 +3,9 @@
 // browser mixes and plays the sound on its own audio thread.
 import { Fatal, fatalLine } from './fatal.js';
 import { Keyboard } from './keyboard.js';
-import { Screen, width, height } from './screen.js';
+import { Screen } from './screen.js';
 import { BufferPlayer, MediaPlayer, SoundOutput, decodeSound } from './sound.js';
 import { wasiImports } from './wasi.js';
-
-// In the order of the game's player numbers.
-const soundPaths = [
-  'sounds/Collide.mp3',
-  'sounds/Kolvex-Theme-Reworked-128.mp3',
-  'sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3',
-];
 
 const page = {
   canvas: document.getElementById('screen'),
@@ -60,6 +53,24 @@ async function readFile(path) {
   }
 }
 
+// A C string the game left in its memory.
+function text(game, at) {
+  const bytes = new Uint8Array(game.memory.buffer, at);
+  return new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)));
+}
+
+// What the game tells of itself: its screen's size, its key bits by name and its sound
+// files by player number.
+function facts(game) {
+  const list = (count, item) => Array.from({ length: count }, (_, i) => item(i));
+  return {
+    width: game.screenWidth(),
+    height: game.screenHeight(),
+    keyBits: new Map(list(game.keyCount(), (i) => [text(game, game.keyName(i)), 1 << i])),
+    soundPaths: list(game.soundCount(), (i) => text(game, game.soundFile(i))),
+  };
+}
+
 // The game, in the page itself and compiled by its first script, made ready here.
 async function loadGame(imports) {
   let instance;
@@ -81,16 +92,12 @@ function checkMp3(game, path, bytes) {
     const at = game.buffer(head);
     new Uint8Array(game.memory.buffer, at, head).set(new Uint8Array(bytes, 0, head));
     need = game.checkMp3(bytes.byteLength);
-    if (need < 0) {
-      const text = new Uint8Array(game.memory.buffer, game.message());
-      const problem = new TextDecoder().decode(text.subarray(0, text.indexOf(0)));
-      throw new Fatal(`Failed to decode MP3: ${problem}`);
-    }
+    if (need < 0) throw new Fatal(`Failed to decode MP3: ${text(game, game.message())}`);
   }
 }
 
 // Checks, decodes and hands each sound to its player as it comes in.
-async function loadSounds(game, files, players) {
+async function loadSounds(game, soundPaths, files, players) {
   soundPaths.forEach((path, i) => checkMp3(game, path, files[i]));
   await Promise.all([
     decodeSound(output, soundPaths[0], files[0]).then((buffer) => players[0].Attach(buffer)),
@@ -126,7 +133,7 @@ function watchLayout(screen) {
 
 // One game frame per animation frame, each with one snapshot of the keys. Calls
 // firstFrameUp once the first frame has been painted.
-function run(game, keyboard, screen, firstFrameUp) {
+function run(game, { width, height }, keyboard, screen, firstFrameUp) {
   let rgba = null;
   let first = true;
   const frame = (milliseconds) => {
@@ -158,12 +165,8 @@ function run(game, keyboard, screen, firstFrameUp) {
 
 async function main() {
   output = new SoundOutput();
-  const players = [
-    new BufferPlayer(output),
-    new MediaPlayer(output, soundPaths[1]),
-    new MediaPlayer(output, soundPaths[2]),
-  ].map((player) => output.Add(player));
   let game = null;
+  let players = [];
   const imports = {
     kolvex: {
       soundIsPlaying: (id) => (players[id].IsPlaying() ? 1 : 0),
@@ -177,7 +180,15 @@ async function main() {
   // The title screen shows as soon as the game is in. The sounds follow within moments,
   // not competing with it, and the players wait for them. A sound that fails stops the
   // page all the same.
-  const gameLoaded = loadGame(imports).then((exports) => (game = exports));
+  let known = null;
+  const gameLoaded = loadGame(imports).then((exports) => {
+    game = exports;
+    known = facts(game);
+    const [, theme, gameOver] = known.soundPaths;
+    players = [new BufferPlayer(output), new MediaPlayer(output, theme), new MediaPlayer(output, gameOver)].map(
+      (player) => output.Add(player),
+    );
+  });
   let firstFrameUp;
   const firstFrame = new Promise((resolve) => (firstFrameUp = resolve));
   let showSoundLine = () => {};
@@ -185,20 +196,22 @@ async function main() {
     .then(() => {
       output.Open();
       output.context.addEventListener('statechange', () => showSoundLine());
-      return Promise.all(soundPaths.map(readFile));
+      return Promise.all(known.soundPaths.map(readFile));
     })
-    .then((files) => loadSounds(game, files, players))
+    .then((files) => loadSounds(game, known.soundPaths, files, players))
     .catch(fail);
   await gameLoaded;
   if (stopped) return;
 
-  const keyboard = new Keyboard(window);
-  const screen = new Screen(page.canvas);
+  const keyboard = new Keyboard(window, known.keyBits);
+  const screen = new Screen(page.canvas, known.width, known.height);
   showSoundLine = watchLayout(screen);
   // Browsers start sound only from a key or a click.
   for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, () => output.Start());
-  game.start();
-  run(game, keyboard, screen, firstFrameUp);
+  // The module has no entropy of its own: the piece dealer's seed comes from here.
+  const [seedHigh, seedLow] = crypto.getRandomValues(new Uint32Array(2));
+  game.start(seedHigh, seedLow);
+  run(game, known, keyboard, screen, firstFrameUp);
 }
 
 main().catch(fail);

@@ -1,11 +1,9 @@
-// The game's 200 x 400 picture on the page: scaled by the largest whole factor that fits
-// the viewport (or down to fit, where even 1 does not), centred on whole device pixels,
-// with a backing store of the device's pixels so that it stays crisp on HiDPI screens.
-export const width = 200;
-export const height = 400;
+// The game's picture on the page: scaled by the largest whole factor that fits the
+// viewport (or down to fit, where even 1 does not), centred on whole device pixels, with a
+// backing store of the device's pixels so that it stays crisp on HiDPI screens.
 
 // The picture's size in CSS pixels for a viewport, and whether that is a whole factor.
-export function fitPicture(viewWidth, viewHeight) {
+function fitPicture(width, height, viewWidth, viewHeight) {
   const fit = Math.min(viewWidth / width, viewHeight / height);
   const factor = fit >= 1 ? Math.floor(fit) : fit;
   return { cssWidth: width * factor, cssHeight: height * factor, whole: fit >= 1 };
@@ -18,7 +16,8 @@ export class Screen {
   #frameContext;
   #image = null;
 
-  constructor(canvas) {
+  // `width` x `height`: the game's logical screen, as the game tells it.
+  constructor(canvas, width, height) {
     this.#canvas = canvas;
     this.#context = canvas.getContext('2d', { alpha: false });
     this.#frame = document.createElement('canvas');
@@ -35,7 +34,8 @@ export class Screen {
     // root element's client size, reading it does not make the browser lay out the page.
     const viewWidth = window.innerWidth;
     const viewHeight = window.innerHeight;
-    const { cssWidth, cssHeight, whole } = fitPicture(viewWidth, viewHeight);
+    const { width, height } = this.#frame;
+    const { cssWidth, cssHeight, whole } = fitPicture(width, height, viewWidth, viewHeight);
     // On whole device pixels, so that no edge falls between two and blurs.
     const snap = (v) => Math.round(v * ratio) / ratio;
     const left = snap((viewWidth - cssWidth) / 2);
@@ -57,8 +57,9 @@ export class Screen {
     return viewHeight - top - cssHeight;
   }
 
-  // Shows a frame: `rgba` holds its 200 x 400 pixels as R, G, B, A bytes.
+  // Shows a frame: `rgba` holds its pixels as R, G, B, A bytes.
   Present(rgba) {
+    const { width, height } = this.#frame;
     if (this.#image === null || this.#image.data !== rgba) this.#image = new ImageData(rgba, width, height);
     this.#frameContext.putImageData(this.#image, 0, 0);
     this.#Draw();

@@ -1,24 +1,12 @@
-// The few WASI calls the C++ standard library makes in the game: the clock and the random
-// source (for the seed of the piece dealer) and standard error. Nothing else is provided;
-// there are no files.
+// The few WASI calls the C++ standard library makes in the game: standard error, and
+// refusals for the file calls it links. Nothing else is provided: there are no files, and
+// the clock and the seed come from the page.
 const badFile = 8;  // errno EBADF
 
 export function wasiImports(memory) {
   const view = () => new DataView(memory().buffer);
   let errorText = '';
   return {
-    clock_time_get(clockId, precision, timeOut) {
-      const milliseconds = clockId === 0 ? Date.now() : performance.now();
-      view().setBigUint64(timeOut, BigInt(Math.round(milliseconds * 1e6)), true);
-      return 0;
-    },
-    random_get(at, length) {
-      // getRandomValues takes at most 64 KiB at a time.
-      for (let done = 0; done < length; done += 65536) {
-        crypto.getRandomValues(new Uint8Array(memory().buffer, at + done, Math.min(65536, length - done)));
-      }
-      return 0;
-    },
     fd_write(fd, iovs, iovsLength, writtenOut) {
       if (fd !== 1 && fd !== 2) return badFile;
       let written = 0;

@@ -1,19 +1,10 @@
 #include "web/web_game.h"
 
+#include "portable/key_bits.h"
+
 namespace kolvex {
 
-Keys keysFromBits(std::uint32_t bits) {
-  return {
-      .enter = (bits & WebGame::enterBit) != 0,
-      .space = (bits & WebGame::spaceBit) != 0,
-      .left = (bits & WebGame::leftBit) != 0,
-      .right = (bits & WebGame::rightBit) != 0,
-      .down = (bits & WebGame::downBit) != 0,
-      .r = (bits & WebGame::rBit) != 0,
-  };
-}
-
-WebGame::WebGame() : random_(Random::UnpredictableSeed()) {
+WebGame::WebGame(std::uint64_t seed) : random_(seed) {
   game_.state = StateStart;
 }
 
@@ -28,7 +19,7 @@ int WebGame::Frame(double milliseconds, std::uint32_t keyBits) {
   // The canvas packs 0xAARRGGBB; an ImageData wants the bytes R, G, B, A. Every pixel the
   // game draws is opaque, so premultiplied and straight alpha agree.
   const std::uint32_t* pixels = canvas_.Pixels();
-  for (int i = 0; i < Canvas::width * Canvas::height; ++i) {
+  for (int i = 0; i < screenWidth * screenHeight; ++i) {
     const std::uint32_t p = pixels[i];
     rgba_[i * 4] = static_cast<std::uint8_t>(p >> 16);
     rgba_[i * 4 + 1] = static_cast<std::uint8_t>(p >> 8);

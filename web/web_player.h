@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/player.h"
+#include "seams/player.h"
 
 namespace kolvex {
 

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "portable/sound_files.h"
 #include "shell/audio/decoder_thread.h"
 #include "shell/audio/file_tree.h"
 #include "shell/audio/mixer.h"
 #include "shell/audio/mp3_source.h"
+#include "shell/audio/sample_rate.h"
 #include "shell/audio/stream_player.h"
 
 namespace kolvex {
@@ -19,8 +22,7 @@ namespace kolvex {
 class BenchRig {
  public:
   BenchRig() {
-    for (const char* path : {"sounds/Collide.mp3", "sounds/Kolvex-Theme-Reworked-128.mp3",
-                             "sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3"}) {
+    for (const std::string_view path : soundFiles) {
       players_.push_back(StreamPlayer::Create(
           std::move(Mp3Source::Open(soundFS.ReadFile(path).Value(), sampleRate).Value()), {}));
       refs_.push_back(players_.back().get());

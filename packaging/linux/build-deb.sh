@@ -39,8 +39,6 @@ SOURCE_DATE_EPOCH=$("$repo/tools/source-date-epoch.sh")
 export SOURCE_DATE_EPOCH
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-werror=${KOLVEX_WERROR:-}
-[ -n "$werror" ] || { [ "${CI:-}" = true ] && werror=ON || werror=OFF; }
 
 export DEB_BUILD_MAINT_OPTIONS=${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}
 flag() { (cd "$repo" && dpkg-buildflags --get "$1"); }
@@ -53,7 +51,7 @@ cxxflags="$(flag CPPFLAGS) $(flag CXXFLAGS) $maps"
 # Build type None: the flags are dpkg-buildflags' alone, as debhelper builds CMake projects.
 start=$SECONDS
 cmake -S "$repo" -B "$build" -G Ninja "${cross[@]}" -DCMAKE_BUILD_TYPE=None -DKOLVEX_TESTS=OFF \
-  -DKOLVEX_WERROR="$werror" -DCMAKE_INSTALL_PREFIX=/usr \
+  -DKOLVEX_WERROR="${KOLVEX_WERROR:-}" -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }

@@ -228,14 +228,13 @@ stage_deps() {
 
 stage_game() {
   [ -f "$prefix/.kolvex-deps" ] || die "the deps are not built: run the deps stage first"
-  local start=$SECONDS werror=${KOLVEX_WERROR:-}
-  [ -n "$werror" ] || { [ "${CI:-}" = true ] && werror=ON || werror=OFF; }
+  local start=$SECONDS
   log "game: configuring $build"
   local maps="-ffile-prefix-map=$repo=. -ffile-prefix-map=$build=build"
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DKOLVEX_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DKOLVEX_TESTS=OFF \
     -DCMAKE_C_FLAGS="$maps" -DCMAKE_CXX_FLAGS="$maps" \
-    -DKOLVEX_WERROR="$werror" > "$build/configure.log" 2>&1 ||
+    -DKOLVEX_WERROR="${KOLVEX_WERROR:-}" > "$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; die "configure"; }
   cmake --build "$build" --target kolvex -j "$jobs"
   local exe=$build/shell/kolvex.exe dlls

@@ -8,7 +8,7 @@ namespace {
 bool validPath(std::string_view path) {
   if (path == ".") return true;
   for (;;) {
-    const size_t slash = path.find('/');
+    const std::size_t slash = path.find('/');
     const std::string_view element = path.substr(0, slash);
     if (element.empty() || element == "." || element == "..") return false;
     if (slash == std::string_view::npos) return true;

@@ -17,8 +17,7 @@ namespace kolvex {
 class FrameRing {
  public:
   struct Chunk {
-    std::uint64_t run = 0;    // which run of the stream it was decoded for
-    std::uint64_t start = 0;  // the stream position of its first frame
+    std::uint64_t run = 0;  // which run of the stream it was decoded for
     std::size_t frames = 0;
     std::int16_t* samples = nullptr;  // room for ChunkFrames() frames, two samples each
   };

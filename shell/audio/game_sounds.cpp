@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "portable/sound_files.h"
 #include "shell/audio/audio_context.h"
 #include "shell/audio/file_tree.h"
 #include "shell/audio/load_sound.h"
+#include "shell/audio/sample_rate.h"
 
 namespace kolvex {
 namespace {
@@ -19,13 +21,11 @@ Result<GameSounds> openGameSounds() {
   if (!opened.Ok()) return Failure{"Failed to open audio device: " + opened.Error()};
   audioContext = opened.Value().release();
 
-  const Result<StreamPlayer*> placeSound = loadSound(soundFS, "sounds/Collide.mp3", *audioContext);
+  const Result<StreamPlayer*> placeSound = loadSound(soundFS, placeSoundFile, *audioContext);
   if (!placeSound.Ok()) return Failure{placeSound.Error()};
-  const Result<StreamPlayer*> startSound =
-      loadSound(soundFS, "sounds/Kolvex-Theme-Reworked-128.mp3", *audioContext);
+  const Result<StreamPlayer*> startSound = loadSound(soundFS, startSoundFile, *audioContext);
   if (!startSound.Ok()) return Failure{startSound.Error()};
-  const Result<StreamPlayer*> gameOverSound =
-      loadSound(soundFS, "sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3", *audioContext);
+  const Result<StreamPlayer*> gameOverSound = loadSound(soundFS, gameOverSoundFile, *audioContext);
   if (!gameOverSound.Ok()) return Failure{gameOverSound.Error()};
 
   if (Result<void> started = audioContext->Start(); !started.Ok()) {

@@ -14,7 +14,7 @@
 // read), the ring (decoder in, device out) and the end of the stream (found by the
 // decoder). The players and their order are fixed before the device starts.
 
-#include "flow/player.h"
+#include "seams/player.h"
 #include "shell/result.h"
 
 namespace kolvex {

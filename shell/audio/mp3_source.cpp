@@ -1,6 +1,7 @@
 #include "shell/audio/mp3_source.h"
 
-#include "shell/audio/mp3_info_header.h"
+#include "portable/mp3_check.h"
+#include "portable/mp3_info_header.h"
 
 #include <mpg123.h>
 #include <syn123.h>
@@ -16,11 +17,11 @@ namespace {
 
 // Decoded frames per decoder read: a few MP3 frames, small enough for the decoder thread
 // to answer a rewind quickly.
-constexpr size_t readFrames = 4096;
+constexpr std::size_t readFrames = 4096;
 
-mpg123_ssize_t readBytes(void* handle, void* into, size_t size) {
+mpg123_ssize_t readBytes(void* handle, void* into, std::size_t size) {
   auto& cursor = *static_cast<Mp3Source::Cursor*>(handle);
-  const size_t n = std::min(size, cursor.bytes.size() - cursor.at);
+  const std::size_t n = std::min(size, cursor.bytes.size() - cursor.at);
   // An empty file has no data pointer at all, and memcpy must not be handed one.
   if (n != 0) std::memcpy(into, cursor.bytes.data() + cursor.at, n);
   cursor.at += n;
@@ -34,13 +35,13 @@ off_t seekBytes(void* handle, off_t offset, int whence) {
   if (whence == SEEK_END) base = static_cast<off_t>(cursor.bytes.size());
   const off_t to = base + offset;
   if (to < 0 || to > static_cast<off_t>(cursor.bytes.size())) return -1;
-  cursor.at = static_cast<size_t>(to);
+  cursor.at = static_cast<std::size_t>(to);
   return to;
 }
 
-int16_t toSample(float value) {
+std::int16_t toSample(float value) {
   const float scaled = std::nearbyint(value * 32768.0f);
-  return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+  return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
 }  // namespace
@@ -70,9 +71,9 @@ bool Mp3Source::OpenDecoder() {
   mpg123_param(decoder_, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0);
   mpg123_format_none(decoder_);
   const long* rates = nullptr;
-  size_t rateCount = 0;
+  std::size_t rateCount = 0;
   mpg123_rates(&rates, &rateCount);
-  for (size_t i = 0; i < rateCount; ++i) {
+  for (std::size_t i = 0; i < rateCount; ++i) {
     mpg123_format(decoder_, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
   }
   if (mpg123_replace_reader_handle(decoder_, readBytes, seekBytes, nullptr) != MPG123_OK ||
@@ -94,24 +95,17 @@ bool Mp3Source::OpenDecoder() {
 
 // Sets the decoder up and checks the file; on failure leaves `error_` set.
 bool Mp3Source::Prepare() {
-  if (audioStart(cursor_.bytes) > cursor_.bytes.size()) return Fail("cut short in its ID3v2 tag");
+  // A file cut short, in its tags or against its encoder's header, which the decoder
+  // alone would pass over in silence, dropping a partial last frame.
+  if (const Mp3Check check = checkMp3Head(cursor_.bytes, cursor_.bytes.size());
+      !check.problem.empty()) {
+    return Fail(check.problem);
+  }
   if (!OpenDecoder()) return false;
   struct mpg123_frameinfo info {};
   if (mpg123_info(decoder_, &info) == MPG123_OK) fileChannels_ = info.mode == MPG123_M_MONO ? 1 : 2;
 
-  // The encoder's header tells the stream's size. A file shorter than that was cut
-  // short, which the decoder alone would pass over in silence, dropping a partial last
-  // frame. Without such a header there is nothing to check against.
   const std::optional<Mp3InfoHeader> header = findInfoHeader(cursor_.bytes);
-  if (header && header->bytes) {
-    const size_t present = cursor_.bytes.size() - header->streamStart;
-    if (present < *header->bytes) {
-      char text[96];
-      std::snprintf(text, sizeof text, "cut short: %zu of its %lu bytes are there", present,
-                    static_cast<unsigned long>(*header->bytes));
-      return Fail(text);
-    }
-  }
   // With a frame count in the header and gapless decoding, the length is exact;
   // otherwise it is only an estimate, and the end shows when decoding meets it.
   const off_t length = mpg123_length(decoder_);
@@ -120,7 +114,7 @@ bool Mp3Source::Prepare() {
   decoded_.resize(readFrames * 2);
   frames_ = header && header->frames ? length : -1;
   if (fileRate_ != outputRate_) {
-    const size_t most = syn123_resample_count(fileRate_, outputRate_, readFrames);
+    const std::size_t most = syn123_resample_count(fileRate_, outputRate_, readFrames);
     if (most == 0) return Fail("unsupported sample rate");
     resampled_.resize(most * 2);
     if (frames_ >= 0) frames_ = syn123_resample_total(fileRate_, outputRate_, length);
@@ -165,13 +159,13 @@ bool Mp3Source::Restart() {
   return true;
 }
 
-size_t Mp3Source::Read(std::span<int16_t> out) {
-  const size_t wanted = out.size() / 2;
-  size_t written = 0;
+std::size_t Mp3Source::Read(std::span<std::int16_t> out) {
+  const std::size_t wanted = out.size() / 2;
+  std::size_t written = 0;
   while (written < wanted) {
     if (pending_.empty()) {
       if (ended_) break;
-      size_t bytes = 0;
+      std::size_t bytes = 0;
       const int code =
           mpg123_read(decoder_, decoded_.data(), decoded_.size() * sizeof(float), &bytes);
       if (code != MPG123_OK && code != MPG123_DONE && code != MPG123_NEW_FORMAT) {
@@ -179,18 +173,19 @@ size_t Mp3Source::Read(std::span<int16_t> out) {
         break;
       }
       if (code == MPG123_DONE) ended_ = true;
-      const size_t frames = bytes / (2 * sizeof(float));
+      const std::size_t frames = bytes / (2 * sizeof(float));
       if (resampler_ == nullptr) {
         pending_ = {decoded_.data(), frames * 2};
       } else if (frames > 0) {
-        const size_t made = syn123_resample(resampler_, resampled_.data(), decoded_.data(), frames);
+        const std::size_t made =
+            syn123_resample(resampler_, resampled_.data(), decoded_.data(), frames);
         pending_ = {resampled_.data(), made * 2};
       }
       continue;
     }
-    const size_t n = std::min(wanted - written, pending_.size() / 2);
-    int16_t* to = out.data() + written * 2;
-    for (size_t i = 0; i < n * 2; ++i) to[i] = toSample(pending_[i]);
+    const std::size_t n = std::min(wanted - written, pending_.size() / 2);
+    std::int16_t* to = out.data() + written * 2;
+    for (std::size_t i = 0; i < n * 2; ++i) to[i] = toSample(pending_[i]);
     pending_ = pending_.subspan(n * 2);
     written += n;
   }

@@ -31,8 +31,8 @@ class Mp3Source final : public SampleSource {
 
   int SampleRate() const override { return outputRate_; }
   // Exact when the encoder's header gives the frame count, as LAME's does; else -1.
-  int64_t Frames() const override { return frames_; }
-  size_t Read(std::span<int16_t> out) override;
+  std::int64_t Frames() const override { return frames_; }
+  std::size_t Read(std::span<std::int16_t> out) override;
   bool Restart() override;
   std::string Error() const override { return error_; }
 
@@ -42,7 +42,7 @@ class Mp3Source final : public SampleSource {
   // The file as the decoder's reader sees it.
   struct Cursor {
     std::span<const unsigned char> bytes;
-    size_t at = 0;
+    std::size_t at = 0;
   };
 
  private:
@@ -58,7 +58,7 @@ class Mp3Source final : public SampleSource {
   int outputRate_ = 0;
   int fileRate_ = 0;
   int fileChannels_ = 0;
-  int64_t frames_ = 0;
+  std::int64_t frames_ = 0;
   bool ended_ = false;
   std::string error_;
   std::vector<float> decoded_;    // one read of the decoder, file rate

@@ -208,7 +208,6 @@ bool StreamPlayer::Refill() {
   if (got > 0) {
     // The frames read before an error still play.
     chunk->run = decodedRun_;
-    chunk->start = nextFrame_;
     chunk->frames = got;
     ring_.Publish();
     nextFrame_ += got;

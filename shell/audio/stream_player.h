@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/player.h"
+#include "seams/player.h"
 #include "shell/audio/frame_ring.h"
 #include "shell/audio/sample_source.h"
 

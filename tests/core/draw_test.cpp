@@ -14,7 +14,7 @@ namespace {
 constexpr Color background{50, 50, 50, 255};
 
 struct Box {
-  int x0 = Canvas::width, y0 = Canvas::height, x1 = -1, y1 = -1;  // inclusive; empty if x1 < x0
+  int x0 = screenWidth, y0 = screenHeight, x1 = -1, y1 = -1;  // inclusive; empty if x1 < x0
   friend bool operator==(const Box&, const Box&) = default;
 };
 
@@ -31,7 +31,7 @@ Box ink(const Canvas& c, int left, int top, int right, int bottom) {
 }
 
 std::set<std::uint32_t> coloursIn(const Canvas& c) {
-  std::set<std::uint32_t> colours(c.Pixels(), c.Pixels() + Canvas::width * Canvas::height);
+  std::set<std::uint32_t> colours(c.Pixels(), c.Pixels() + screenWidth * screenHeight);
   return colours;
 }
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "flow/clock.h"
-#include "flow/keys.h"
-#include "flow/player.h"
-#include "flow/services.h"
 #include "rules/game.h"
 #include "rules/random.h"
+#include "seams/clock.h"
+#include "seams/keys.h"
+#include "seams/player.h"
+#include "seams/services.h"
 
 namespace kolvex {
 inline void PrintTo(const Color& c, std::ostream* os) {

@@ -6,10 +6,10 @@
 namespace kolvex::testing {
 
 Rgb toRgb(const Canvas& canvas) {
-  Rgb image{Canvas::width, Canvas::height, {}};
-  image.pixels.reserve(Canvas::width * Canvas::height * 3);
-  for (int y = 0; y < Canvas::height; ++y) {
-    for (int x = 0; x < Canvas::width; ++x) {
+  Rgb image{screenWidth, screenHeight, {}};
+  image.pixels.reserve(screenWidth * screenHeight * 3);
+  for (int y = 0; y < screenHeight; ++y) {
+    for (int x = 0; x < screenWidth; ++x) {
       const Color c = canvas.At(x, y);
       image.pixels.insert(image.pixels.end(), {c.r, c.g, c.b});
     }

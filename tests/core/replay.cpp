@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "flow/clock.h"
+#include "seams/clock.h"
 
 namespace kolvex::testing {
 

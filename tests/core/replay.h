@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.h"
 #include "rules/game.h"
+#include "seams/keys.h"
 
 namespace kolvex::testing {
 

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"StandingBarPokingAboveTheTop", standingBar, {}, 0, -1, false},
         MoveCase{"OnALockedCell", square, {"....#....."}, 3, 17, false},
         MoveCase{"BesideALockedCell", square, {"...#..#..."}, 3, 17, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 Cells occupiedCells(const Piece& p) {
   Cells cells;
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"..........", "..........", ".....#....", ".........."},
                                   3,
                                   15}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LockTest, WritesOnesDropsThePieceScoresFiveAndRestartsTheSound) {
   Game g;
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"...#......"},
                   400},
         ClearCase{"FullTopRow", {"##########", "..........", "........#."}, {"........#."}, 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SpawnTest, FirstSpawnDrawsTwiceThenOnceEach) {
   Game g;

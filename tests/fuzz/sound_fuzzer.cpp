@@ -16,6 +16,7 @@
 #include "shell/audio/audio_context.h"
 #include "shell/audio/file_tree.h"
 #include "shell/audio/mp3_source.h"
+#include "shell/audio/sample_rate.h"
 #include "shell/audio/stream_player.h"
 
 namespace {

@@ -11,15 +11,18 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "counting.h"
+#include "portable/sound_files.h"
 #include "shell/audio/audio_context.h"
 #include "shell/audio/decoder_thread.h"
 #include "shell/audio/file_tree.h"
 #include "shell/audio/mixer.h"
 #include "shell/audio/mp3_source.h"
+#include "shell/audio/sample_rate.h"
 #include "shell/audio/stream_player.h"
 
 namespace kolvex {
@@ -47,14 +50,13 @@ TEST(CallbackPath, TakesNoLockAndAllocatesNothingWhileTheOtherThreadsWork) {
   // The theme with small buffers, so that its ring wraps and its decoder starts over many
   // times a second; the others as the game makes them.
   struct Sound {
-    const char* path;
+    std::string_view path;
     StreamPlayer::Sizes sizes;
   };
   const Sound sounds[] = {
-      {"sounds/Collide.mp3", {}},
-      {"sounds/Kolvex-Theme-Reworked-128.mp3",
-       {.headFrames = 4096, .aheadFrames = 8192, .chunkFrames = 1024}},
-      {"sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3", {}},
+      {placeSoundFile, {}},
+      {startSoundFile, {.headFrames = 4096, .aheadFrames = 8192, .chunkFrames = 1024}},
+      {gameOverSoundFile, {}},
   };
   std::vector<std::unique_ptr<StreamPlayer>> players;
   std::vector<StreamPlayer*> all;

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PresentCase{"Rgb24DoubledOddPitch", SDL_PIXELFORMAT_RGB24, 11, 20},
                       PresentCase{"Xrgb8888OneAndAHalf", SDL_PIXELFORMAT_XRGB8888, 8, 15},
                       PresentCase{"Rgb565Shrunk", SDL_PIXELFORMAT_RGB565, 4, 9}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace kolvex

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"RelativeDisplayOnly", {"", "wayland-0", ""}, "x11,KMSDRM,evdev"},
         DriverCase{"AbsoluteDisplay", {"", "/run/w/wayland-0", ""}, "x11,wayland,KMSDRM,evdev"},
         DriverCase{"Socket", {"", "", "5"}, "x11,wayland,KMSDRM,evdev"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace kolvex

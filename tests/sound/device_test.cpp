@@ -22,6 +22,7 @@
 #include "shell/audio/audio_context.h"
 #include "shell/audio/load_sound.h"
 #include "shell/audio/mp3_source.h"
+#include "shell/audio/sample_rate.h"
 
 namespace kolvex {
 namespace {
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"EmptyFile", "sounds/empty.mp3", "dummy", "Failed to decode MP3: .+"},
         FatalCase{"NoAudioDevice", "sounds/good.mp3", "no-such-driver",
                   "Failed to open audio device: .+"}),
-    [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FatalCase>& test) { return test.param.name; });
 
 TEST(StartUp, LoadsAGoodFileSilently) {
   TempDir dir;

@@ -4,7 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
+#include "portable/sound_files.h"
 #include "shell/audio/file_tree.h"
 #include "shell/audio/mp3_source.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 struct Asset {
   const char* name;
-  const char* path;
+  std::string_view path;
   double seconds;  // about
 };
 
@@ -36,22 +38,24 @@ TEST_P(EmbeddedSound, IsThereAndDecodes) {
   EXPECT_NEAR(source.Value()->Frames() / 44100.0, asset.seconds, asset.seconds * 0.1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Game, EmbeddedSound,
-    testing::Values(Asset{"Collide", "sounds/Collide.mp3", 0.14},
-                    Asset{"Theme", "sounds/Kolvex-Theme-Reworked-128.mp3", 92},
-                    Asset{"GameOver", "sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3", 218}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Game, EmbeddedSound,
+                         testing::Values(Asset{"Collide", placeSoundFile, 0.14},
+                                         Asset{"Theme", startSoundFile, 92},
+                                         Asset{"GameOver", gameOverSoundFile, 218}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(SoundFS, RefusesPathsItDoesNotHold) {
+  // Near misses of a path it holds: sounds/NAME.
+  const std::string held(placeSoundFile);
+  const std::string name = held.substr(held.find('/') + 1);
   const struct {
-    const char* path;
-    const char* error;
+    std::string path;
+    std::string error;
   } cases[] = {
       {"sounds/Nothing.mp3", "open sounds/Nothing.mp3: file does not exist"},
-      {"Collide.mp3", "open Collide.mp3: file does not exist"},
-      {"/sounds/Collide.mp3", "open /sounds/Collide.mp3: invalid argument"},
-      {"sounds/../sounds/Collide.mp3", "open sounds/../sounds/Collide.mp3: invalid argument"},
+      {name, "open " + name + ": file does not exist"},
+      {"/" + held, "open /" + held + ": invalid argument"},
+      {"sounds/../" + held, "open sounds/../" + held + ": invalid argument"},
       {"sounds", "read sounds: is a directory"},
   };
   for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include "dir_tree.h"
 #include "shell/audio/audio_context.h"
 #include "shell/audio/load_sound.h"
+#include "shell/audio/sample_rate.h"
 #include "shell/fatal.h"
 
 int main(int argc, char** argv) {

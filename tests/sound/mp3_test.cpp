@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Length,
                                          LengthCase{"chirps_44k_id3v24.mp3", 44100, 2, 12345},
                                          LengthCase{"sine1k_48k.mp3", 48000, 2, 22050},
                                          LengthCase{"mono500_32k.mp3", 32000, 1, 11025}),
-                         [](const auto& info) { return nameOf(info.param.file); });
+                         [](const auto& test) { return nameOf(test.param.file); });
 
 TEST(Mp3Source, DecodesEachChannelInPlaceWithNoDelay) {
   const auto bytes = fixture("chirps_44k.mp3");
@@ -140,7 +140,7 @@ TEST_P(Mp3Restart, RepeatsTheFirstRunExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Restart,
                          testing::Values("chirps_44k.mp3", "sine1k_48k.mp3", "mono500_32k.mp3"),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& test) { return nameOf(test.param); });
 
 struct BadCase {
   const char* name;
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TruncatedAudio", [] { return prefix("chirps_44k.mp3", 0.6); }},
         BadCase{"TruncatedInTheLastFrame", [] { return prefix("sine1k_48k.mp3", 0.99); }},
         BadCase{"TruncatedInsideTheTag", [] { return prefix("chirps_44k_id3v24.mp3", 0.05); }}),
-    [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace kolvex

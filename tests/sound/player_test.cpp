@@ -219,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(FromEachState, Rewinding,
                                          RewindCase{"PausedInTheHead", 60, true},
                                          RewindCase{"PausedPastTheHead", 500, true},
                                          RewindCase{"Finished", streamFrames + 10, false}),
-                         [](const testing::TestParamInfo<RewindCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<RewindCase>& test) {
+                           return test.param.name;
                          });
 
 TEST(StreamPlayer, AChunkInFlightDuringARewindIsDropped) {
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Sums, MixerSum,
                                          SumCase{"UnderTheBottom", -20000, -20000, -32768},
                                          SumCase{"OneOverTheTop", 32767, 1, 32767},
                                          SumCase{"OneUnderTheBottom", -32768, -1, -32768}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(Mixer, FillsBuffersLargerThanItsBlock) {
   Rig rig(5000, {.headFrames = 5000, .aheadFrames = 64, .chunkFrames = 16});

@@ -10,14 +10,17 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "portable/sound_files.h"
 #include "shell/audio/audio_context.h"
 #include "shell/audio/decoder_thread.h"
 #include "shell/audio/file_tree.h"
 #include "shell/audio/mixer.h"
 #include "shell/audio/mp3_source.h"
+#include "shell/audio/sample_rate.h"
 #include "shell/audio/stream_player.h"
 
 namespace kolvex {
@@ -41,7 +44,7 @@ class LoudSource final : public SampleSource {
 };
 
 struct Sound {
-  const char* path;
+  std::string_view path;
   StreamPlayer::Sizes sizes;
 };
 
@@ -51,10 +54,9 @@ class AudioThreads : public testing::Test {
     // The theme with small buffers, so that the decoder wraps its ring and restarts from
     // the head many times a second; the others as the game makes them.
     const Sound sounds[] = {
-        {"sounds/Collide.mp3", {}},
-        {"sounds/Kolvex-Theme-Reworked-128.mp3",
-         {.headFrames = 4096, .aheadFrames = 8192, .chunkFrames = 1024}},
-        {"sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3", {}},
+        {placeSoundFile, {}},
+        {startSoundFile, {.headFrames = 4096, .aheadFrames = 8192, .chunkFrames = 1024}},
+        {gameOverSoundFile, {}},
     };
     for (const Sound& s : sounds) {
       const Result<std::span<const unsigned char>> bytes = soundFS.ReadFile(s.path);

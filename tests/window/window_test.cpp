@@ -463,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Scale{"Dpi192On640x480", "192", 200, 400, checkTitle, 640, 480},
                       // Three times would not fit 1280 x 1024 either; twice does.
                       Scale{"Dpi288", "288", 400, 800, checkDoubledTitle}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(WindowTest, ShowsTheTitleScreenUntilEnter) {
   ASSERT_NO_FATAL_FAILURE(Start());
@@ -628,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"SDL_AUDIODRIVER=nonexistent"},
                        "Failed to open audio device: .+",
                        true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace kolvex::window_testing

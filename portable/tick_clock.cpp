@@ -1,4 +1,4 @@
-#include "shell/tick_clock.h"
+#include "portable/tick_clock.h"
 
 #include <algorithm>
 

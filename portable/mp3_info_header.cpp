@@ -1,31 +1,32 @@
-#include "shell/audio/mp3_info_header.h"
+#include "portable/mp3_info_header.h"
 
 #include <cstring>
 
 namespace kolvex {
 namespace {
 
-uint32_t bigEndian32(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+std::uint32_t bigEndian32(const unsigned char* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
 }  // namespace
 
-size_t audioStart(std::span<const unsigned char> file) {
+std::size_t audioStart(std::span<const unsigned char> file) {
   // ID3v2 tags: "ID3", version, revision, flags, then a syncsafe size (7 bits a byte)
   // that leaves out the 10-byte header and the footer that flag 0x10 announces.
-  size_t at = 0;
+  std::size_t at = 0;
   while (file.size() >= at + 10 && std::memcmp(file.data() + at, "ID3", 3) == 0) {
     const unsigned char* h = file.data() + at;
     if ((h[6] | h[7] | h[8] | h[9]) & 0x80) break;  // not a tag after all
-    const size_t size = size_t(h[6]) << 21 | size_t(h[7]) << 14 | size_t(h[8]) << 7 | h[9];
+    const std::size_t size =
+        std::size_t(h[6]) << 21 | std::size_t(h[7]) << 14 | std::size_t(h[8]) << 7 | h[9];
     at += 10 + size + ((h[5] & 0x10) ? 10 : 0);
   }
   return at;
 }
 
 std::optional<Mp3InfoHeader> findInfoHeader(std::span<const unsigned char> file) {
-  const size_t at = audioStart(file);
+  const std::size_t at = audioStart(file);
 
   // The frame header: 11 sync bits, version, layer, then the channel mode in byte 3.
   if (file.size() < at + 4) return std::nullopt;
@@ -36,16 +37,16 @@ std::optional<Mp3InfoHeader> findInfoHeader(std::span<const unsigned char> file)
   if (version == 1 || layer != 1) return std::nullopt;
   const bool crc = (frame[1] & 1) == 0;
   const bool mono = ((frame[3] >> 6) & 3) == 3;
-  const size_t sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+  const std::size_t sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
 
   // The header sits where the first granule's audio would: after the side information.
-  size_t tag = at + 4 + (crc ? 2 : 0) + sideInfo;
+  std::size_t tag = at + 4 + (crc ? 2 : 0) + sideInfo;
   if (file.size() < tag + 8) return std::nullopt;
   if (std::memcmp(file.data() + tag, "Xing", 4) != 0 &&
       std::memcmp(file.data() + tag, "Info", 4) != 0) {
     return std::nullopt;
   }
-  const uint32_t flags = bigEndian32(file.data() + tag + 4);
+  const std::uint32_t flags = bigEndian32(file.data() + tag + 4);
   tag += 8;
   Mp3InfoHeader header;
   header.streamStart = at;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "flow/clock.h"
+#include "seams/clock.h"
 
 namespace kolvex {
 

@@ -10,9 +10,9 @@ namespace kolvex {
 // short in its tags or against its encoder's header fails here, as on the desktop,
 // rather than going quiet in the middle of a game.
 struct Mp3Check {
-  size_t need = 0;      // more of the file's head is needed: this many bytes in all
-  std::string problem;  // else, when not empty, why the file is refused
+  std::size_t need = 0;  // more of the file's head is needed: this many bytes in all
+  std::string problem;   // else, when not empty, why the file is refused
 };
-Mp3Check checkMp3Head(std::span<const unsigned char> head, size_t fileSize);
+Mp3Check checkMp3Head(std::span<const unsigned char> head, std::size_t fileSize);
 
 }  // namespace kolvex

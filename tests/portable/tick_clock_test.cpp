@@ -1,4 +1,4 @@
-#include "shell/tick_clock.h"
+#include "portable/tick_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         Frames{"ClockStandsStill", {0, 0, 0, 0}, {1, 0, 0, 0}},
         Frames{"StandsStillAfterRunning", {0, 1.01, 2.01, 2.01, 2.01, 3.01}, {1, 1, 1, 0, 0, 1}},
         Frames{"ClockStepsBack", {0, 1.01, 2.01, 0.5, 3.01}, {1, 1, 1, 0, 1}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 // Waking exactly at each deadline runs one tick per frame, and the deadlines do not drift
 // from 60 a second, although 1/60 s is no whole number of nanoseconds.

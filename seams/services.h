@@ -1,7 +1,7 @@
 #pragma once
 
-#include "flow/clock.h"
-#include "flow/player.h"
+#include "seams/clock.h"
+#include "seams/player.h"
 
 namespace kolvex {
 
