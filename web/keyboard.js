@@ -28,7 +28,7 @@ export class Keyboard {
     document.addEventListener('visibilitychange', () => this.#held.clear());
   }
 
-  Sample() {
+  sample() {
     let bits = 0;
     for (const code of this.#held) bits |= this.#bits.get(code) ?? 0;
     return bits;

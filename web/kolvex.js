@@ -18,7 +18,7 @@ let output = null;
 function fail(error) {
   if (stopped) return;
   stopped = true;
-  output?.Close();
+  output?.close();
   const message = error instanceof Fatal ? error.message : String(error?.message ?? error);
   const line = fatalLine(message);
   page.canvas.remove();
@@ -100,9 +100,9 @@ function checkMp3(game, path, bytes) {
 async function loadSounds(game, soundPaths, files, players) {
   soundPaths.forEach((path, i) => checkMp3(game, path, files[i]));
   await Promise.all([
-    decodeSound(output, soundPaths[0], files[0]).then((buffer) => players[0].Attach(buffer)),
-    players[1].Attach(files[1], fail),
-    players[2].Attach(files[2], fail),
+    decodeSound(output, soundPaths[0], files[0]).then((buffer) => players[0].attach(buffer)),
+    players[1].attach(files[1], fail),
+    players[2].attach(files[2], fail),
   ]);
 }
 
@@ -112,12 +112,12 @@ function watchLayout(screen) {
   let room = 0;
   const showSoundLine = () => {
     const line = page.soundLine;
-    line.hidden = output.Running();
+    line.hidden = output.running();
     // In the middle of the room under the picture, or over its foot where there is none.
     line.style.bottom = `${Math.max(0, (room - lineHeight) / 2)}px`;
   };
   const layout = () => {
-    room = screen.Layout();
+    room = screen.layout();
     showSoundLine();
   };
   window.addEventListener('resize', layout);
@@ -139,13 +139,13 @@ function run(game, { width, height }, keyboard, screen, firstFrameUp) {
   const frame = (milliseconds) => {
     if (stopped) return;
     try {
-      const ticks = game.frame(milliseconds, keyboard.Sample());
+      const ticks = game.frame(milliseconds, keyboard.sample());
       // A frame that ran no tick shows what the last one showed.
       if (ticks > 0 || first) {
         if (rgba === null || rgba.buffer !== game.memory.buffer) {
           rgba = new Uint8ClampedArray(game.memory.buffer, game.pixels(), width * height * 4);
         }
-        screen.Present(rgba);
+        screen.present(rgba);
       }
     } catch (error) {
       fail(error);
@@ -169,10 +169,10 @@ async function main() {
   let players = [];
   const imports = {
     kolvex: {
-      soundIsPlaying: (id) => (players[id].IsPlaying() ? 1 : 0),
-      soundRewind: (id) => players[id].Rewind(),
-      soundPlay: (id) => players[id].Play(),
-      soundPause: (id) => players[id].Pause(),
+      soundIsPlaying: (id) => (players[id].isPlaying() ? 1 : 0),
+      soundRewind: (id) => players[id].rewind(),
+      soundPlay: (id) => players[id].play(),
+      soundPause: (id) => players[id].pause(),
     },
     wasi_snapshot_preview1: wasiImports(() => game.memory),
   };
@@ -186,7 +186,7 @@ async function main() {
     known = facts(game);
     const [, theme, gameOver] = known.soundPaths;
     players = [new BufferPlayer(output), new MediaPlayer(output, theme), new MediaPlayer(output, gameOver)].map(
-      (player) => output.Add(player),
+      (player) => output.add(player),
     );
   });
   let firstFrameUp;
@@ -194,7 +194,7 @@ async function main() {
   let showSoundLine = () => {};
   Promise.all([gameLoaded, firstFrame])
     .then(() => {
-      output.Open();
+      output.open();
       output.context.addEventListener('statechange', () => showSoundLine());
       return Promise.all(known.soundPaths.map(readFile));
     })
@@ -207,7 +207,7 @@ async function main() {
   const screen = new Screen(page.canvas, known.width, known.height);
   showSoundLine = watchLayout(screen);
   // Browsers start sound only from a key or a click.
-  for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, () => output.Start());
+  for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, () => output.start());
   // The module has no entropy of its own: the piece dealer's seed comes from here.
   const [seedHigh, seedLow] = crypto.getRandomValues(new Uint32Array(2));
   game.start(seedHigh, seedLow);

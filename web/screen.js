@@ -28,7 +28,7 @@ export class Screen {
 
   // Sizes and places the canvas for the window as it is now. Returns the free height
   // below the picture, in CSS pixels.
-  Layout() {
+  layout() {
     const ratio = window.devicePixelRatio || 1;
     // The page never scrolls and has no scroll bars, so this is its room; unlike the
     // root element's client size, reading it does not make the browser lay out the page.
@@ -53,19 +53,19 @@ export class Screen {
     this.#context.imageSmoothingEnabled = shrunk;
     this.#context.imageSmoothingQuality = 'high';
     style.imageRendering = shrunk ? 'auto' : 'pixelated';
-    if (this.#image !== null) this.#Draw();
+    if (this.#image !== null) this.#draw();
     return viewHeight - top - cssHeight;
   }
 
   // Shows a frame: `rgba` holds its pixels as R, G, B, A bytes.
-  Present(rgba) {
+  present(rgba) {
     const { width, height } = this.#frame;
     if (this.#image === null || this.#image.data !== rgba) this.#image = new ImageData(rgba, width, height);
     this.#frameContext.putImageData(this.#image, 0, 0);
-    this.#Draw();
+    this.#draw();
   }
 
-  #Draw() {
+  #draw() {
     const canvas = this.#canvas;
     this.#context.drawImage(this.#frame, 0, 0, canvas.width, canvas.height);
   }

@@ -17,14 +17,14 @@ export class SoundOutput {
 
   // Makes the audio context. Its first in a browser process can take a fifth of a second
   // on the main thread, so the page calls this only once its first frame is up.
-  Open() {
+  open() {
     try {
       this.context = new AudioContext({ latencyHint: 'interactive' });
     } catch (error) {
       throw new Fatal(`Failed to open audio device: ${error.message}`);
     }
     this.context.addEventListener('statechange', () => {
-      if (this.Running()) for (const player of this.players) player.Resume();
+      if (this.running()) for (const player of this.players) player.resume();
     });
     // A key or click that came before the context was there still counts.
     if (this.#wanted) this.context.resume().catch(() => {});
@@ -32,7 +32,7 @@ export class SoundOutput {
     // with it, where it was, and goes on when the tab shows again.
     document.addEventListener('visibilitychange', () => {
       if (document.hidden) {
-        for (const player of this.players) player.Hold();
+        for (const player of this.players) player.hold();
         this.context.suspend().catch(() => {});
       } else if (this.#wanted) {
         this.context.resume().catch(() => {});
@@ -40,24 +40,24 @@ export class SoundOutput {
     });
   }
 
-  Running() {
+  running() {
     return this.context?.state === 'running';
   }
 
   // Asks to start the sound; the browser grants it inside a key or click handler.
-  Start() {
+  start() {
     this.#wanted = true;
-    if (this.context !== null && !this.Running() && !document.hidden) {
+    if (this.context !== null && !this.running() && !document.hidden) {
       this.context.resume().catch(() => {});
     }
   }
 
-  Close() {
-    for (const player of this.players) player.Close();
+  close() {
+    for (const player of this.players) player.close();
     this.context?.close().catch(() => {});
   }
 
-  Add(player) {
+  add(player) {
     this.players.push(player);
     return player;
   }
@@ -85,70 +85,70 @@ export class BufferPlayer {
     this.#output = output;
   }
 
-  Attach(buffer) {
+  attach(buffer) {
     this.#buffer = buffer;
-    this.Resume();
+    this.resume();
   }
 
-  IsPlaying() {
-    this.#Settle();
+  isPlaying() {
+    this.#settle();
     return this.#playing;
   }
 
-  Rewind() {
-    this.#Settle();
-    this.#StopNode();
+  rewind() {
+    this.#settle();
+    this.#stopNode();
     this.#position = 0;
-    if (this.#playing) this.#StartNode();
+    if (this.#playing) this.#startNode();
   }
 
-  Play() {
-    this.#Settle();
-    if (this.#playing || this.#position >= this.#Duration()) return;
+  play() {
+    this.#settle();
+    if (this.#playing || this.#position >= this.#duration()) return;
     this.#playing = true;
-    this.#StartNode();
+    this.#startNode();
   }
 
-  Pause() {
-    this.#Settle();
+  pause() {
+    this.#settle();
     if (!this.#playing) return;
-    this.#position = this.#Where();
-    this.#StopNode();
+    this.#position = this.#where();
+    this.#stopNode();
     this.#playing = false;
   }
 
-  Resume() {
-    if (this.#playing && this.#node === null) this.#StartNode();
+  resume() {
+    if (this.#playing && this.#node === null) this.#startNode();
   }
 
   // The suspended context holds a playing source where it is.
-  Hold() {}
+  hold() {}
 
-  Close() {
-    this.#StopNode();
+  close() {
+    this.#stopNode();
   }
 
-  #Duration() {
+  #duration() {
     return this.#buffer === null ? Infinity : this.#buffer.duration;
   }
 
-  #Where() {
+  #where() {
     const context = this.#output.context;
     if (this.#node === null) return this.#position;
-    return Math.min(this.#position + context.currentTime - this.#startedAt, this.#Duration());
+    return Math.min(this.#position + context.currentTime - this.#startedAt, this.#duration());
   }
 
   // The audio clock tells when the sound has run out, with no wait for its ended event.
-  #Settle() {
-    if (this.#playing && this.#Where() >= this.#Duration()) {
-      this.#StopNode();
-      this.#position = this.#Duration();
+  #settle() {
+    if (this.#playing && this.#where() >= this.#duration()) {
+      this.#stopNode();
+      this.#position = this.#duration();
       this.#playing = false;
     }
   }
 
-  #StartNode() {
-    if (this.#buffer === null || !this.#output.Running()) return;
+  #startNode() {
+    if (this.#buffer === null || !this.#output.running()) return;
     const context = this.#output.context;
     const node = context.createBufferSource();
     node.buffer = this.#buffer;
@@ -158,7 +158,7 @@ export class BufferPlayer {
     this.#startedAt = context.currentTime;
   }
 
-  #StopNode() {
+  #stopNode() {
     if (this.#node === null) return;
     this.#node.stop();
     this.#node.disconnect();
@@ -190,7 +190,7 @@ export class MediaPlayer {
   // Gives the player its file, once the output is open. Resolves once the browser has
   // read the file's format and length; rejects with Fatal when it cannot decode it, and
   // later calls onFailure so.
-  Attach(bytes, onFailure) {
+  attach(bytes, onFailure) {
     const element = this.#element;
     const context = this.#output.context;
     context.createMediaElementSource(element).connect(context.destination);
@@ -204,43 +204,43 @@ export class MediaPlayer {
       element.src = URL.createObjectURL(new Blob([bytes], { type: 'audio/mpeg' }));
     }).then(() => {
       this.#ready = true;
-      this.Resume();
+      this.resume();
     });
   }
 
-  IsPlaying() {
+  isPlaying() {
     return this.#playing;
   }
 
-  Rewind() {
+  rewind() {
     this.#atEnd = false;
     this.#element.currentTime = 0;
   }
 
-  Play() {
+  play() {
     if (this.#playing || this.#atEnd) return;
     this.#playing = true;
-    this.Resume();
+    this.resume();
   }
 
-  Pause() {
+  pause() {
     this.#playing = false;
     this.#element.pause();
   }
 
-  Resume() {
+  resume() {
     // A pause that comes before the element started rejects its play: nothing to do.
-    if (this.#playing && this.#ready && this.#output.Running()) {
+    if (this.#playing && this.#ready && this.#output.running()) {
       this.#element.play().catch(() => {});
     }
   }
 
   // Stands still without stopping: the game still has it playing.
-  Hold() {
+  hold() {
     this.#element.pause();
   }
 
-  Close() {
+  close() {
     this.#element.pause();
   }
 }

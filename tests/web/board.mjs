@@ -14,7 +14,7 @@ export function pieceCells(image) {
   const cells = [];
   for (let row = 0; row < 20; row++) {
     for (let column = 0; column < 10; column++) {
-      if (coloured(image.At(...cellPoint(column, row)))) cells.push([column, row]);
+      if (coloured(image.at(...cellPoint(column, row)))) cells.push([column, row]);
     }
   }
   return cells;
@@ -34,7 +34,7 @@ export const leftColumn = (cells) => Math.min(...cells.map(([c]) => c));
 export function lockedCells(image) {
   let count = 0;
   for (let row = 3; row < 20; row++) {
-    for (let column = 0; column < 10; column++) count += same(image.At(...cellPoint(column, row)), white);
+    for (let column = 0; column < 10; column++) count += same(image.at(...cellPoint(column, row)), white);
   }
   return count;
 }
@@ -43,7 +43,7 @@ export function lockedCells(image) {
 export function rowsMatch(image, name, y0, y1, x0 = 0, x1 = 199) {
   const reference = golden(name);
   for (let y = y0; y <= y1; y++) {
-    for (let x = x0; x <= x1; x++) if (!same(image.At(x, y), reference.At(x, y))) return false;
+    for (let x = x0; x <= x1; x++) if (!same(image.at(x, y), reference.at(x, y))) return false;
   }
   return true;
 }
@@ -52,7 +52,7 @@ export function rowsMatch(image, name, y0, y1, x0 = 0, x1 = 199) {
 export function showsScoreLine(image) {
   if (!rowsMatch(image, 'playing', 19, 31, 10, 58)) return false;
   for (let y = 19; y <= 31; y++) {
-    for (let x = 59; x <= 65; x++) if (same(image.At(x, y), white)) return true;
+    for (let x = 59; x <= 65; x++) if (same(image.at(x, y), white)) return true;
   }
   return false;
 }

@@ -58,16 +58,16 @@ const cases = [
 ];
 
 let site;
-before(async () => (site = await Site.Start()));
-after(async () => site?.Stop());
+before(async () => (site = await Site.start()));
+after(async () => site?.stop());
 
 describe('a broken build', () => {
   cases.forEach(({ name, change, message }, i) => {
     it(`shows the fatal line for ${name}`, async () => {
-      const game = await GamePage.Open(site.Variant(`broken${i}`, change));
+      const game = await GamePage.open(site.variant(`broken${i}`, change));
       try {
-        await game.Until(() => !document.getElementById('failure').hidden);
-        const page = await game.Eval(() => ({
+        await game.until(() => !document.getElementById('failure').hidden);
+        const page = await game.evaluate(() => ({
           canvas: document.getElementById('screen') !== null,
           soundLine: document.getElementById('sound') !== null,
           text: document.body.innerText.trim(),
@@ -82,7 +82,7 @@ describe('a broken build', () => {
         const logged = game.errors.filter((e) => !e.startsWith('Failed to load resource'));
         assert.deepEqual(logged, [page.text]);
       } finally {
-        await game.Close();
+        await game.close();
       }
     });
   });

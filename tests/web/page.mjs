@@ -19,28 +19,28 @@ export const white = [255, 255, 255];
 // A folder served on 127.0.0.1 holding the built page as variant "ok", plus any
 // variants a test makes from it; each is served under its own path.
 export class Site {
-  static async Start() {
+  static async start() {
     const site = new Site();
     site.folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvex-web-'));
-    site.Variant('ok', () => {});
+    site.variant('ok', () => {});
     site.server = await serve(site.folder);
     site.base = `http://127.0.0.1:${site.server.address().port}/`;
     return site;
   }
 
   // A copy of the built page changed by change(folder); returns its address.
-  Variant(name, change) {
+  variant(name, change) {
     const folder = path.join(this.folder, name);
     fs.cpSync(builtFolder, folder, { recursive: true });
     change(folder);
     return `${this.base}${name}/`;
   }
 
-  Url(name = 'ok') {
+  url(name = 'ok') {
     return `${this.base}${name}/`;
   }
 
-  async Stop() {
+  async stop() {
     await new Promise((resolve) => this.server.close(resolve));
     fs.rmSync(this.folder, { recursive: true, force: true });
   }
@@ -83,7 +83,7 @@ function tapSoundOutput() {
 
 export class GamePage {
   // Opens the page at `url` in a new browser. Options: viewport, deviceScaleFactor.
-  static async Open(url, { viewport = { width: 800, height: 600 }, deviceScaleFactor = 1 } = {}) {
+  static async open(url, { viewport = { width: 800, height: 600 }, deviceScaleFactor = 1 } = {}) {
     const game = new GamePage();
     game.browser = await launch();
     const context = await game.browser.newContext({ viewport, deviceScaleFactor });
@@ -101,12 +101,12 @@ export class GamePage {
     return game;
   }
 
-  async Close() {
+  async close() {
     await this.browser.close();
   }
 
   // The value of fn(arg) in the page, awaited, without a user gesture.
-  async Eval(fn, arg) {
+  async evaluate(fn, arg) {
     const { result, exceptionDetails } = await this.session.send('Runtime.evaluate', {
       expression: `(${fn})(${JSON.stringify(arg)})`,
       awaitPromise: true,
@@ -117,22 +117,22 @@ export class GamePage {
   }
 
   // Resolves once fn(arg) is true in the page, polled every 20 ms.
-  async Until(fn, arg, timeout = 10000) {
+  async until(fn, arg, timeout = 10000) {
     const end = Date.now() + timeout;
-    while (!(await this.Eval(fn, arg))) {
+    while (!(await this.evaluate(fn, arg))) {
       if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
   }
 
   // Resolves once the game has drawn its first frame.
-  async Started() {
-    await this.Until(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
+  async started() {
+    await this.until(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
   }
 
   // Waits for n animation frames of the page.
-  async Frames(n) {
-    await this.Eval(
+  async frames(n) {
+    await this.evaluate(
       (count) =>
         new Promise((resolve) => {
           const step = () => (--count <= 0 ? resolve() : requestAnimationFrame(step));
@@ -144,16 +144,16 @@ export class GamePage {
 
   // Holds a key (Playwright's name for it) over a few frames, so that the once-a-frame
   // sample sees it, then lets go.
-  async Press(key, frames = 3) {
+  async press(key, frames = 3) {
     await this.page.keyboard.down(key);
-    await this.Frames(frames);
+    await this.frames(frames);
     await this.page.keyboard.up(key);
-    await this.Frames(2);
+    await this.frames(2);
   }
 
   // The canvas backing store as an Image.
-  async Canvas() {
-    const { width, height, data } = await this.Eval(() => {
+  async canvas() {
+    const { width, height, data } = await this.evaluate(() => {
       const canvas = document.getElementById('screen');
       const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       let text = '';
@@ -166,14 +166,14 @@ export class GamePage {
   }
 
   // Sound levels sampled at the output since `since` (page milliseconds).
-  async Levels(since = 0) {
-    return this.Eval((from) => window.kolvexTestLevels.filter(([t]) => t >= from), since);
+  async levels(since = 0) {
+    return this.evaluate((from) => window.kolvexTestLevels.filter(([t]) => t >= from), since);
   }
 
   // From the first to the last 10 ms stretch of the output's last 0.74 s whose RMS is
   // above `level`, in milliseconds, read from the waveform itself; 0 when none is.
-  async RecentSoundLength(level) {
-    return this.Eval((threshold) => {
+  async recentSoundLength(level) {
+    return this.evaluate((threshold) => {
       const context = window.kolvexTestContexts.at(-1);
       const samples = new Float32Array(context.testRecent.fftSize);
       context.testRecent.getFloatTimeDomainData(samples);
@@ -188,11 +188,11 @@ export class GamePage {
     }, level);
   }
 
-  async Now() {
-    return this.Eval(() => performance.now());
+  async now() {
+    return this.evaluate(() => performance.now());
   }
 
-  AssertNoErrors() {
+  assertNoErrors() {
     assert.deepEqual(this.errors, [], 'console errors');
   }
 }
@@ -205,7 +205,7 @@ export class Image {
     this.pixels = pixels;
   }
 
-  static ReadPpm(file) {
+  static readPpm(file) {
     const bytes = fs.readFileSync(file);
     const header = bytes.subarray(0, 20).toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
     assert.ok(header, `${file} is not a binary PPM`);
@@ -213,31 +213,31 @@ export class Image {
     return new Image(Number(width), Number(height), bytes.subarray(text.length));
   }
 
-  At(x, y) {
+  at(x, y) {
     const i = (y * this.width + x) * 3;
     return [this.pixels[i], this.pixels[i + 1], this.pixels[i + 2]];
   }
 
   // The image reduced by a whole factor, taking each block's top-left pixel.
-  Reduced(factor) {
+  reduced(factor) {
     const width = this.width / factor;
     const height = this.height / factor;
     const pixels = Buffer.alloc(width * height * 3);
     for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) pixels.set(this.At(x * factor, y * factor), (y * width + x) * 3);
+      for (let x = 0; x < width; x++) pixels.set(this.at(x * factor, y * factor), (y * width + x) * 3);
     }
     return new Image(width, height, pixels);
   }
 
   // The first pixel where the two differ, or null.
-  FirstDifference(other) {
+  firstDifference(other) {
     if (this.width !== other.width || this.height !== other.height) {
       return `size ${this.width} x ${this.height} against ${other.width} x ${other.height}`;
     }
     for (let y = 0; y < this.height; y++) {
       for (let x = 0; x < this.width; x++) {
-        const a = this.At(x, y);
-        const b = other.At(x, y);
+        const a = this.at(x, y);
+        const b = other.at(x, y);
         if (a.some((v, i) => v !== b[i])) return `(${x}, ${y}): ${a} against ${b}`;
       }
     }
@@ -245,4 +245,4 @@ export class Image {
   }
 }
 
-export const golden = (name) => Image.ReadPpm(path.join(root, 'tests/core/golden', `${name}.ppm`));
+export const golden = (name) => Image.readPpm(path.join(root, 'tests/core/golden', `${name}.ppm`));

@@ -10,23 +10,23 @@ describe('a game in the browser', () => {
   let site;
   let game;
   before(async () => {
-    site = await Site.Start();
-    game = await GamePage.Open(site.Url());
-    await game.Started();
+    site = await Site.start();
+    game = await GamePage.open(site.url());
+    await game.started();
   });
   after(async () => {
-    await game?.Close();
-    await site?.Stop();
+    await game?.close();
+    await site?.stop();
   });
 
   it('ignores keypad Enter on the title screen', async () => {
-    await game.Press('NumpadEnter', 6);
-    assert.equal((await game.Canvas()).FirstDifference(golden('title')), null);
+    await game.press('NumpadEnter', 6);
+    assert.equal((await game.canvas()).firstDifference(golden('title')), null);
   });
 
   it('starts play on Enter: a coloured piece in the spawn columns and the score line', async () => {
-    await game.Press('Enter');
-    const image = await game.Canvas();
+    await game.press('Enter');
+    const image = await game.canvas();
     const cells = pieceCells(image);
     assert.equal(cells.length, 4, `piece cells ${JSON.stringify(cells)}`);
     for (const [column, row] of cells) {
@@ -37,27 +37,27 @@ describe('a game in the browser', () => {
 
   it('moves the piece one column per press of Left or Right, and turns it on Space', async () => {
     // A square looks the same turned: drop it and take the next piece.
-    let cells = pieceCells(await game.Canvas());
+    let cells = pieceCells(await game.canvas());
     for (let tries = 0; isSquare(cells) && tries < 20; tries++) {
-      await game.Press('ArrowDown', 60);
-      await game.Frames(40);
-      cells = pieceCells(await game.Canvas());
+      await game.press('ArrowDown', 60);
+      await game.frames(40);
+      cells = pieceCells(await game.canvas());
     }
     assert.ok(!isSquare(cells), 'only squares came');
 
     const column = leftColumn(cells);
-    await game.Press('ArrowLeft', 8);
-    let moved = pieceCells(await game.Canvas());
+    await game.press('ArrowLeft', 8);
+    let moved = pieceCells(await game.canvas());
     assert.equal(leftColumn(moved), column - 1, 'a held Left moves one column');
     assert.equal(shape(moved), shape(cells));
 
-    await game.Press('ArrowRight');
-    await game.Press('ArrowRight');
-    moved = pieceCells(await game.Canvas());
+    await game.press('ArrowRight');
+    await game.press('ArrowRight');
+    moved = pieceCells(await game.canvas());
     assert.equal(leftColumn(moved), column + 1, 'two presses of Right move two columns');
 
-    await game.Press('Space');
-    const turned = pieceCells(await game.Canvas());
+    await game.press('Space');
+    const turned = pieceCells(await game.canvas());
     assert.equal(turned.length, 4);
     assert.notEqual(shape(turned), shape(moved), 'Space turns the piece');
   });
@@ -65,7 +65,7 @@ describe('a game in the browser', () => {
   it('reaches the game-over screen with its skyline while Down is held', async () => {
     await game.page.keyboard.down('ArrowDown');
     let image;
-    for (let waited = 0; waited < 60 && !showsSkyline((image = await game.Canvas())); waited++) {
+    for (let waited = 0; waited < 60 && !showsSkyline((image = await game.canvas())); waited++) {
       await game.page.waitForTimeout(500);
     }
     await game.page.keyboard.up('ArrowDown');
@@ -73,12 +73,12 @@ describe('a game in the browser', () => {
   });
 
   it('starts a new game on R: an empty board and the score line', async () => {
-    await game.Press('KeyR');
-    const image = await game.Canvas();
+    await game.press('KeyR');
+    const image = await game.canvas();
     assert.equal(lockedCells(image), 0, 'locked cells left on the board');
     assert.ok(showsScoreLine(image), 'score line');
     assert.equal(pieceCells(image).length, 4);
   });
 
-  it('logs no errors on the console', () => game.AssertNoErrors());
+  it('logs no errors on the console', () => game.assertNoErrors());
 });

@@ -10,7 +10,7 @@ import { GamePage, Site, root } from './page.mjs';
 const audible = 0.01;
 
 // Runs steps in the page: each is [operation or 'wait', argument]. Returns, for each step,
-// the page time it ran at and IsPlaying right after it.
+// the page time it ran at and isPlaying() right after it.
 function perform({ kind, steps }) {
   const player = window.players[kind];
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -19,10 +19,10 @@ function perform({ kind, steps }) {
     for (const [what, ms] of steps) {
       if (what === 'wait') await sleep(ms);
       else if (what === 'untilStopped') {
-        for (const end = performance.now() + 3000; player.IsPlaying() && performance.now() < end; ) await sleep(2);
+        for (const end = performance.now() + 3000; player.isPlaying() && performance.now() < end; ) await sleep(2);
       }
       else player[what]();
-      seen.push({ what, at: performance.now(), playing: player.IsPlaying() });
+      seen.push({ what, at: performance.now(), playing: player.isPlaying() });
     }
     return seen;
   })();
@@ -31,7 +31,7 @@ function perform({ kind, steps }) {
 // The output between two page times, sampled: how many samples, how many audible. A
 // loaded machine takes fewer samples, so checks ask all or none of them, not a count.
 async function heard(game, from, to) {
-  const levels = (await game.Levels(from)).filter(([t]) => t <= to);
+  const levels = (await game.levels(from)).filter(([t]) => t <= to);
   return { samples: levels.length, audible: levels.filter(([, level]) => level > audible).length };
 }
 const silent = ({ audible }) => audible === 0;
@@ -40,35 +40,35 @@ const sounding = ({ samples, audible }) => audible === samples;
 let site;
 let url;
 before(async () => {
-  site = await Site.Start();
-  url = site.Variant('players', (folder) => {
+  site = await Site.start();
+  url = site.variant('players', (folder) => {
     for (const file of ['web/sound.js', 'web/fatal.js', 'tests/web/players.html']) {
       fs.copyFileSync(path.join(root, file), path.join(folder, path.basename(file)));
     }
   });
 });
-after(async () => site?.Stop());
+after(async () => site?.stop());
 
 for (const kind of ['buffer', 'media']) {
   describe(`a ${kind} player`, () => {
     let game;
     let length;
     before(async () => {
-      game = await GamePage.Open(`${url}players.html`);
-      await game.Until(() => window.ready === true);
-      await game.Press('KeyA');
-      await game.Until(() => window.players.buffer && window.kolvexTestLevels.length > 0);
-      length = await game.Eval(() => window.duration);
+      game = await GamePage.open(`${url}players.html`);
+      await game.until(() => window.ready === true);
+      await game.press('KeyA');
+      await game.until(() => window.players.buffer && window.kolvexTestLevels.length > 0);
+      length = await game.evaluate(() => window.duration);
     });
-    after(async () => game?.Close());
-    const run = (steps) => game.Eval(perform, { kind, steps });
+    after(async () => game?.close());
+    const run = (steps) => game.evaluate(perform, { kind, steps });
 
     it('is paused at the start, and plays its sound once to the end', async () => {
       const [first, played, end, again] = await run([
         ['wait', 200],
-        ['Play'],
+        ['play'],
         ['untilStopped'],
-        ['Play'],
+        ['play'],
       ]);
       assert.equal(first.playing, false);
       assert.equal(played.playing, true);
@@ -83,12 +83,12 @@ for (const kind of ['buffer', 'media']) {
 
     it('plays from the start after a rewind, and keeps its place through a pause', async () => {
       const [, start, , paused, , resumed, end] = await run([
-        ['Rewind'],
-        ['Play'],
+        ['rewind'],
+        ['play'],
         ['wait', 60],
-        ['Pause'],
+        ['pause'],
         ['wait', 200],
-        ['Play'],
+        ['play'],
         ['untilStopped'],
       ]);
       assert.equal(start.playing, true);
@@ -104,10 +104,10 @@ for (const kind of ['buffer', 'media']) {
 
     it('restarts at once on a rewind while playing', async () => {
       const [, start, , rewound, end] = await run([
-        ['Rewind'],
-        ['Play'],
+        ['rewind'],
+        ['play'],
         ['wait', 70],
-        ['Rewind'],
+        ['rewind'],
         ['untilStopped'],
       ]);
       assert.equal(rewound.playing, true);
@@ -115,7 +115,7 @@ for (const kind of ['buffer', 'media']) {
       await game.page.waitForTimeout(300);
       const through = await heard(game, start.at + 30, end.at - 10);
       assert.ok(through.audible > 0 && sounding(through), `a gap in the sound: ${JSON.stringify(through)}`);
-      game.AssertNoErrors();
+      game.assertNoErrors();
     });
   });
 }

@@ -7,15 +7,15 @@ import { pieceCells } from './board.mjs';
 import { GamePage, Image, Site, background, golden } from './page.mjs';
 
 let site;
-before(async () => (site = await Site.Start()));
-after(async () => site?.Stop());
+before(async () => (site = await Site.start()));
+after(async () => site?.stop());
 
 // Every factor x factor block of the image is one colour.
 function blocksUniform(image, factor) {
   for (let y = 0; y < image.height; y++) {
     for (let x = 0; x < image.width; x++) {
-      const a = image.At(x, y);
-      const b = image.At(x - (x % factor), y - (y % factor));
+      const a = image.at(x, y);
+      const b = image.at(x - (x % factor), y - (y % factor));
       if (a.some((v, i) => v !== b[i])) return `(${x}, ${y}) differs from its block`;
     }
   }
@@ -31,69 +31,69 @@ describe('the title screen', () => {
   ];
   for (const { name, viewport, ratio, css, backing } of cases) {
     it(`shows the desktop's title pixels at ${name}`, async () => {
-      const game = await GamePage.Open(site.Url(), { viewport, deviceScaleFactor: ratio });
+      const game = await GamePage.open(site.url(), { viewport, deviceScaleFactor: ratio });
       try {
-        await game.Started();
+        await game.started();
         assert.equal(await game.page.title(), 'Kolvex');
-        const box = await game.Eval(() => {
+        const box = await game.evaluate(() => {
           const r = document.getElementById('screen').getBoundingClientRect();
           return [r.left, r.top, r.width, r.height];
         });
         assert.deepEqual(box, css, 'place and size in CSS pixels');
 
-        const canvas = await game.Canvas();
+        const canvas = await game.canvas();
         assert.deepEqual([canvas.width, canvas.height], [200 * backing, 400 * backing], 'backing store');
         assert.equal(blocksUniform(canvas, backing), null);
-        assert.equal(canvas.Reduced(backing).FirstDifference(golden('title')), null);
+        assert.equal(canvas.reduced(backing).firstDifference(golden('title')), null);
 
         // What reaches the screen: the same blocks, on the background colour all round.
         const shot = await game.page.screenshot({ scale: 'device' });
         const screen = await decodePng(game, shot);
         const [x0, y0] = [css[0] * ratio, css[1] * ratio];
         const inside = (x, y) => x >= x0 && x < x0 + canvas.width && y >= y0 && y < y0 + canvas.height;
-        const line = await game.Eval(() => {
+        const line = await game.evaluate(() => {
           const r = document.getElementById('sound').getBoundingClientRect();
           return [r.top * devicePixelRatio, r.bottom * devicePixelRatio];
         });
         for (let y = 0; y < screen.height; y += 3) {
           if (y >= line[0] && y <= line[1]) continue;  // the sound line
           for (let x = 0; x < screen.width; x += 3) {
-            const want = inside(x, y) ? canvas.At(x - x0, y - y0) : background;
-            assert.deepEqual(screen.At(x, y), want, `screen pixel (${x}, ${y})`);
+            const want = inside(x, y) ? canvas.at(x - x0, y - y0) : background;
+            assert.deepEqual(screen.at(x, y), want, `screen pixel (${x}, ${y})`);
           }
         }
-        game.AssertNoErrors();
+        game.assertNoErrors();
       } finally {
-        await game.Close();
+        await game.close();
       }
     });
   }
 
   it('scales down to fit a window smaller than 200 x 400, and follows a resize', async () => {
-    const game = await GamePage.Open(site.Url(), { viewport: { width: 300, height: 300 } });
+    const game = await GamePage.open(site.url(), { viewport: { width: 300, height: 300 } });
     try {
-      await game.Started();
+      await game.started();
       const box = () =>
-        game.Eval(() => {
+        game.evaluate(() => {
           const r = document.getElementById('screen').getBoundingClientRect();
           return [r.left, r.top, r.width, r.height];
         });
       assert.deepEqual(await box(), [75, 0, 150, 300]);
       await game.page.setViewportSize({ width: 1000, height: 900 });
-      await game.Frames(2);
+      await game.frames(2);
       assert.deepEqual(await box(), [300, 50, 400, 800]);
-      const canvas = await game.Canvas();
-      assert.equal(canvas.Reduced(2).FirstDifference(golden('title')), null);
-      game.AssertNoErrors();
+      const canvas = await game.canvas();
+      assert.equal(canvas.reduced(2).firstDifference(golden('title')), null);
+      game.assertNoErrors();
     } finally {
-      await game.Close();
+      await game.close();
     }
   });
 });
 
 // The browser decodes the screenshot: a PNG, read back through a canvas.
 async function decodePng(game, png) {
-  const { width, height, data } = await game.Eval(async (base64) => {
+  const { width, height, data } = await game.evaluate(async (base64) => {
     const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob(), {
       colorSpaceConversion: 'none',
     });
@@ -110,15 +110,15 @@ async function decodePng(game, png) {
 
 describe('the keys', () => {
   it('keep arrows and Space from scrolling the page, and count as released on a blur', async () => {
-    const game = await GamePage.Open(site.Url());
+    const game = await GamePage.open(site.url());
     try {
-      await game.Started();
-      await game.Eval(() => {
+      await game.started();
+      await game.evaluate(() => {
         window.kolvexTestPrevented = {};
         window.addEventListener('keydown', (e) => (window.kolvexTestPrevented[e.code] = e.defaultPrevented));
       });
-      for (const key of ['Space', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'ArrowUp']) await game.Press(key, 1);
-      assert.deepEqual(await game.Eval(() => window.kolvexTestPrevented), {
+      for (const key of ['Space', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'ArrowUp']) await game.press(key, 1);
+      assert.deepEqual(await game.evaluate(() => window.kolvexTestPrevented), {
         Space: true,
         ArrowLeft: true,
         ArrowRight: true,
@@ -128,20 +128,20 @@ describe('the keys', () => {
 
       // Down held as the page loses focus counts as released: the piece falls at the
       // pace of gravity (a row in 33 ticks), not a row a tick, though no key-up came.
-      await game.Press('Enter');
+      await game.press('Enter');
       await game.page.keyboard.down('ArrowDown');
-      await game.Frames(2);
-      await game.Eval(() => window.dispatchEvent(new Event('blur')));
-      await game.Frames(1);
-      const top = async () => Math.min(...pieceCells(await game.Canvas()).map(([, row]) => row));
+      await game.frames(2);
+      await game.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await game.frames(1);
+      const top = async () => Math.min(...pieceCells(await game.canvas()).map(([, row]) => row));
       // Few enough frames that a piece dropping a row a tick meets no floor.
       const before = await top();
-      await game.Frames(5);
+      await game.frames(5);
       assert.ok((await top()) - before <= 1, 'the piece still drops a row a tick');
       await game.page.keyboard.up('ArrowDown');
-      game.AssertNoErrors();
+      game.assertNoErrors();
     } finally {
-      await game.Close();
+      await game.close();
     }
   });
 });

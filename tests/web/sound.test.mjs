@@ -10,39 +10,39 @@ import { GamePage, Site } from './page.mjs';
 const audible = 0.01;  // RMS of the output; the theme runs at about 0.07
 
 let site;
-before(async () => (site = await Site.Start()));
-after(async () => site?.Stop());
+before(async () => (site = await Site.start()));
+after(async () => site?.stop());
 
 // The share of output samples over `milliseconds` that are audible.
 async function audibleShare(game, milliseconds) {
-  const since = await game.Now();
+  const since = await game.now();
   await game.page.waitForTimeout(milliseconds);
-  const levels = await game.Levels(since);
+  const levels = await game.levels(since);
   assert.ok(levels.length > milliseconds / 100, `only ${levels.length} samples of the output`);
   return levels.filter(([, level]) => level > audible).length / levels.length;
 }
 
 const soundLine = (game) =>
-  game.Eval(() => {
+  game.evaluate(() => {
     const line = document.getElementById('sound');
     return line.hidden ? null : line.textContent;
   });
 
 describe('the sound', () => {
   it('waits for a key, plays the theme on the title screen, stops on Enter, thuds on a lock', async () => {
-    const game = await GamePage.Open(site.Url());
+    const game = await GamePage.open(site.url());
     try {
-      await game.Started();
-      await game.Until(() => window.kolvexTestLevels.length > 0);
+      await game.started();
+      await game.until(() => window.kolvexTestLevels.length > 0);
       assert.equal(await soundLine(game), 'Click or press a key for sound');
       assert.equal(await audibleShare(game, 500), 0, 'sound before any key');
 
       // Space does nothing on the title screen but count as the gesture.
-      await game.Press('Space');
+      await game.press('Space');
       assert.equal(await soundLine(game), null);
       assert.ok((await audibleShare(game, 800)) > 0.9, 'the theme is not playing');
 
-      await game.Press('Enter');
+      await game.press('Enter');
       await game.page.waitForTimeout(200);
       assert.equal(await audibleShare(game, 500), 0, 'sound after Enter');
 
@@ -50,21 +50,21 @@ describe('the sound', () => {
       await game.page.keyboard.down('ArrowDown');
       let locked = false;
       for (let i = 0; i < 40 && !locked; i++) {
-        await game.Frames(3);
-        locked = (await game.Eval(() => window.kolvexTestLevels.at(-1)[1])) > audible;
+        await game.frames(3);
+        locked = (await game.evaluate(() => window.kolvexTestLevels.at(-1)[1])) > audible;
       }
       await game.page.keyboard.up('ArrowDown');
       assert.ok(locked, 'no sound within 2 s of Down');
       // It was a lock: the piece is white on the board now.
-      assert.ok(lockedCells(await game.Canvas()) > 0, 'nothing locked');
+      assert.ok(lockedCells(await game.canvas()) > 0, 'nothing locked');
       // The collision sound is short, and nothing follows it.
       await game.page.waitForTimeout(300);
-      const length = await game.RecentSoundLength(audible);
+      const length = await game.recentSoundLength(audible);
       assert.ok(length > 50 && length < 300, `collision sound ${length} ms long`);
       assert.equal(await audibleShare(game, 400), 0, 'sound after the collision');
-      game.AssertNoErrors();
+      game.assertNoErrors();
     } finally {
-      await game.Close();
+      await game.close();
     }
   });
 
@@ -72,43 +72,43 @@ describe('the sound', () => {
     // Headless Chromium keeps every tab visible, so the page is told it is hidden as a
     // browser tells it: its visibility state and the event.
     const setHidden = (game, hidden) =>
-      game.Eval((h) => {
+      game.evaluate((h) => {
         Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
         const state = h ? 'hidden' : 'visible';
         Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
         document.dispatchEvent(new Event('visibilitychange'));
       }, hidden);
     const contextsAre = (game, state) =>
-      game.Until((s) => window.kolvexTestContexts.every((c) => c.state === s), state);
-    const game = await GamePage.Open(site.Url());
+      game.until((s) => window.kolvexTestContexts.every((c) => c.state === s), state);
+    const game = await GamePage.open(site.url());
     try {
-      await game.Started();
-      await game.Press('Space');
+      await game.started();
+      await game.press('Space');
       // The theme plays once its file is in.
-      await game.Until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
+      await game.until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
       await setHidden(game, true);
       await contextsAre(game, 'suspended');
       await setHidden(game, false);
       await contextsAre(game, 'running');
       assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme did not go on');
-      game.AssertNoErrors();
+      game.assertNoErrors();
     } finally {
-      await game.Close();
+      await game.close();
     }
   });
 
   it('starts on a click as well', async () => {
-    const game = await GamePage.Open(site.Url());
+    const game = await GamePage.open(site.url());
     try {
-      await game.Started();
-      await game.Until(() => window.kolvexTestLevels.length > 0);
+      await game.started();
+      await game.until(() => window.kolvexTestLevels.length > 0);
       assert.equal(await soundLine(game), 'Click or press a key for sound');
       await game.page.mouse.click(400, 300);
-      await game.Until(() => document.getElementById('sound').hidden);
+      await game.until(() => document.getElementById('sound').hidden);
       assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
-      game.AssertNoErrors();
+      game.assertNoErrors();
     } finally {
-      await game.Close();
+      await game.close();
     }
   });
 });
