@@ -14,5 +14,7 @@ cmake --build "$objects" -- -j2
 rm -rf "$out"
 mkdir -p "$out"
 cp -r "$objects/web/page/." "$out/"  # the sound files
+# The page's scripts are bundled by esbuild, pinned with the rest of its npm tooling.
+(cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
 node "$root/web/bundle.mjs" "$root/web/index.html" "$objects/web/kolvex.wasm" "$out/index.html"
 echo "Built $out"

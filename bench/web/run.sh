@@ -9,5 +9,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/tools/install-deps.sh" web
 "$root/web/build.sh" "$root/build-web" >/dev/null
-(cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 exec node "$root/bench/web/bench.mjs" "$root/build-web"

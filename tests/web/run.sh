@@ -5,8 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/tools/install-deps.sh" web
+# The build installs the npm packages as well, the tests' playwright-core among them.
 "$root/web/build.sh" "$root/build-web"
 cd "$root/tests/web"
-npm ci --no-audit --no-fund --loglevel=error
 # One browser at a time: the machine has two cores.
 exec node --test --test-concurrency=1 ./*.test.mjs
