@@ -8,4 +8,9 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test
 # Formatting is part of the build's hygiene: report files clang-format would change.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+# The same for the page's JavaScript, the scripts inline in its HTML pages too: ESLint's
+# checks and Prettier's layout, both pinned in package-lock.json.
+npm ci --no-audit --no-fund --loglevel=error
+git ls-files '*.js' '*.mjs' '*.html' | xargs node_modules/.bin/eslint --max-warnings 0
+git ls-files '*.js' '*.mjs' '*.html' | xargs node_modules/.bin/prettier --check --log-level warn
 ctest --test-dir build-test --output-on-failure -j2

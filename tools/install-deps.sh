@@ -7,8 +7,14 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
+# Node.js and npm run the page's tooling (package.json): its bundler, ESLint and Prettier,
+# the browser tests' driver. Debian ships npm apart from nodejs; a Node.js from elsewhere
+# may bring its own.
+node=(nodejs)
+command -v npm >/dev/null 2>&1 || node+=(npm)
+# test.sh lints the page's scripts beside the C++.
 test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
-      x11-xserver-utils libx11-dev libxdamage-dev)
+      x11-xserver-utils libx11-dev libxdamage-dev "${node[@]}")
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
 # The Windows cross-build, its smoke test under Wine, the .deb and its install test.
@@ -23,9 +29,7 @@ deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-u
 # The browser build (clang's wasm32 target, wasi-libc, libc++ for wasm32) and its tests
 # in headless Chromium, driven from Node.js.
 web=(clang lld cmake ninja-build wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
-     libclang-rt-14-dev-wasm32 chromium nodejs)
-# Debian ships npm apart from nodejs; a Node.js from elsewhere may bring its own.
-command -v npm >/dev/null 2>&1 || web+=(npm)
+     libclang-rt-14-dev-wasm32 chromium "${node[@]}")
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.
 cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64

@@ -39,7 +39,9 @@ async function openFile(path) {
     throw new Fatal(`${where}: ${error.message}`);
   }
   if (response.status === 404) throw new Fatal(`${where}: file does not exist`);
-  if (!response.ok) throw new Fatal(`${where}: ${response.status} ${response.statusText}`.trimEnd());
+  if (!response.ok) {
+    throw new Fatal(`${where}: ${response.status} ${response.statusText}`.trimEnd());
+  }
   return response;
 }
 
@@ -86,7 +88,7 @@ async function loadGame(imports) {
 // A file cut short fails as on the desktop, before it could go quiet in a game.
 function checkMp3(game, path, bytes) {
   let head = 0;
-  for (let need = Math.min(bytes.byteLength, 4096); need > head; ) {
+  for (let need = Math.min(bytes.byteLength, 4096); need > head;) {
     head = need;
     // The buffer may grow the memory, which replaces game.memory.buffer: ask for it first.
     const at = game.buffer(head);
@@ -107,7 +109,7 @@ async function loadSounds(game, soundPaths, files, players) {
 }
 
 // Sizes the picture to the window and keeps it so; places the sound line under it.
-const lineHeight = 20;  // the sound line's CSS height
+const lineHeight = 20; // the sound line's CSS height
 function watchLayout(screen) {
   let room = 0;
   const showSoundLine = () => {
@@ -155,7 +157,7 @@ function run(game, { width, height }, keyboard, screen, firstFrameUp) {
       first = false;
       page.canvas.hidden = false;
       performance.mark('kolvex-first-frame');
-      setTimeout(firstFrameUp);  // a task after this frame's painting
+      setTimeout(firstFrameUp); // a task after this frame's painting
     }
     requestAnimationFrame(frame);
   };
@@ -185,9 +187,11 @@ async function main() {
     game = exports;
     known = facts(game);
     const [, theme, gameOver] = known.soundPaths;
-    players = [new BufferPlayer(output), new MediaPlayer(output, theme), new MediaPlayer(output, gameOver)].map(
-      (player) => output.add(player),
-    );
+    players = [
+      new BufferPlayer(output),
+      new MediaPlayer(output, theme),
+      new MediaPlayer(output, gameOver),
+    ].map((player) => output.add(player));
   });
   let firstFrameUp;
   const firstFrame = new Promise((resolve) => (firstFrameUp = resolve));
@@ -207,7 +211,9 @@ async function main() {
   const screen = new Screen(page.canvas, known.width, known.height);
   showSoundLine = watchLayout(screen);
   // Browsers start sound only from a key or a click.
-  for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, () => output.start());
+  for (const type of ['keydown', 'pointerdown']) {
+    window.addEventListener(type, () => output.start());
+  }
   // The module has no entropy of its own: the piece dealer's seed comes from here.
   const [seedHigh, seedLow] = crypto.getRandomValues(new Uint32Array(2));
   game.start(seedHigh, seedLow);

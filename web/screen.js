@@ -12,7 +12,7 @@ function fitPicture(width, height, viewWidth, viewHeight) {
 export class Screen {
   #canvas;
   #context;
-  #frame;  // the game's pixels, 1:1
+  #frame; // the game's pixels, 1:1
   #frameContext;
   #image = null;
 
@@ -60,7 +60,9 @@ export class Screen {
   // Shows a frame: `rgba` holds its pixels as R, G, B, A bytes.
   present(rgba) {
     const { width, height } = this.#frame;
-    if (this.#image === null || this.#image.data !== rgba) this.#image = new ImageData(rgba, width, height);
+    if (this.#image === null || this.#image.data !== rgba) {
+      this.#image = new ImageData(rgba, width, height);
+    }
     this.#frameContext.putImageData(this.#image, 0, 0);
     this.#draw();
   }

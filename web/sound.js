@@ -13,7 +13,7 @@ import { Fatal } from './fatal.js';
 export class SoundOutput {
   context = null;
   players = [];
-  #wanted = false;  // a key or click has asked for sound
+  #wanted = false; // a key or click has asked for sound
 
   // Makes the audio context. Its first in a browser process can take a fifth of a second
   // on the main thread, so the page calls this only once its first frame is up.
@@ -76,10 +76,10 @@ export async function decodeSound(output, path, bytes) {
 export class BufferPlayer {
   #output;
   #buffer = null;
-  #position = 0;  // seconds into the sound where the current run started
+  #position = 0; // seconds into the sound where the current run started
   #playing = false;
   #node = null;
-  #startedAt = 0;  // context time of the current run's start
+  #startedAt = 0; // context time of the current run's start
 
   constructor(output) {
     this.#output = output;

@@ -1,7 +1,7 @@
 // The few WASI calls the C++ standard library makes in the game: standard error, and
 // refusals for the file calls it links. Nothing else is provided: there are no files, and
 // the clock and the seed come from the page.
-const badFile = 8;  // errno EBADF
+const badFile = 8; // errno EBADF
 
 export function wasiImports(memory) {
   const view = () => new DataView(memory().buffer);

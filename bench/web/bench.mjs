@@ -22,7 +22,9 @@ async function renderer(browser) {
   const { processInfo } = await session.send('SystemInfo.getProcessInfo');
   await session.detach();
   const pages = processInfo.filter(
-    (p) => p.type === 'renderer' && !fs.readFileSync(`/proc/${p.id}/cmdline`, 'utf8').includes('--top-chrome-webui'),
+    (p) =>
+      p.type === 'renderer' &&
+      !fs.readFileSync(`/proc/${p.id}/cmdline`, 'utf8').includes('--top-chrome-webui'),
   );
   return pages.sort((a, b) => b.cpuTime - a.cpuTime)[0].id;
 }
@@ -30,7 +32,7 @@ async function renderer(browser) {
 // CPU seconds the process has used so far, user and system.
 function cpuSeconds(pid) {
   const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return (Number(fields[11]) + Number(fields[12])) / 100;  // utime, stime in clock ticks
+  return (Number(fields[11]) + Number(fields[12])) / 100; // utime, stime in clock ticks
 }
 
 function peakKilobytes(pid) {
@@ -46,7 +48,9 @@ async function firstFrame(url, running = null) {
     const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
-    return await page.evaluate(() => performance.getEntriesByName('kolvex-first-frame')[0].startTime);
+    return await page.evaluate(
+      () => performance.getEntriesByName('kolvex-first-frame')[0].startTime,
+    );
   } finally {
     await context.close();
     if (running === null) await browser.close();
@@ -130,7 +134,9 @@ const row = (label, floor, game, goal) => {
       `${ratio.toFixed(2).padStart(7)}x ${`<=${goal}x`.padStart(7)}  ${verdict}`,
   );
 };
-console.log(`${'measure'.padEnd(24)} ${'floor'.padStart(10)} ${'kolvex'.padStart(10)} ${'ratio'.padStart(8)} ${'goal'.padStart(7)}`);
+console.log(
+  `${'measure'.padEnd(24)} ${'floor'.padStart(10)} ${'kolvex'.padStart(10)} ${'ratio'.padStart(8)} ${'goal'.padStart(7)}`,
+);
 row('first frame (ms)', median(first.floor), median(first.game), 1.5);
 console.log(
   `${'  with the browser start'.padEnd(24)} ${median(cold.floor).toFixed(2).padStart(10)} ` +
@@ -143,6 +149,12 @@ console.log(
   `page without sounds: ${kb(size.gzip)} KB gzip (${kb(size.raw)} KB as stored; ` +
     `${size.files.join(', ')}); goal <= 150 KB ${size.gzip <= 150 * 1024 ? 'ok' : 'OVER'}`,
 );
-console.log(`first frame, each load (ms): floor ${first.floor.map(Math.round).join(' ')}; kolvex ${first.game.map(Math.round).join(' ')}`);
-console.log(`  with the browser start: floor ${cold.floor.map(Math.round).join(' ')}; kolvex ${cold.game.map(Math.round).join(' ')}`);
-console.log(`load average (1 min): ${loadBefore.toFixed(2)} before, ${os.loadavg()[0].toFixed(2)} after, on ${os.cpus().length} cores`);
+console.log(
+  `first frame, each load (ms): floor ${first.floor.map(Math.round).join(' ')}; kolvex ${first.game.map(Math.round).join(' ')}`,
+);
+console.log(
+  `  with the browser start: floor ${cold.floor.map(Math.round).join(' ')}; kolvex ${cold.game.map(Math.round).join(' ')}`,
+);
+console.log(
+  `load average (1 min): ${loadBefore.toFixed(2)} before, ${os.loadavg()[0].toFixed(2)} after, on ${os.cpus().length} cores`,
+);

@@ -24,7 +24,10 @@ export function pieceCells(image) {
 export function shape(cells) {
   const left = Math.min(...cells.map(([c]) => c));
   const top = Math.min(...cells.map(([, r]) => r));
-  return cells.map(([c, r]) => `${c - left},${r - top}`).sort().join(' ');
+  return cells
+    .map(([c, r]) => `${c - left},${r - top}`)
+    .sort()
+    .join(' ');
 }
 
 export const isSquare = (cells) => shape(cells) === '0,0 0,1 1,0 1,1';
@@ -34,7 +37,9 @@ export const leftColumn = (cells) => Math.min(...cells.map(([c]) => c));
 export function lockedCells(image) {
   let count = 0;
   for (let row = 3; row < 20; row++) {
-    for (let column = 0; column < 10; column++) count += same(image.at(...cellPoint(column, row)), white);
+    for (let column = 0; column < 10; column++) {
+      count += same(image.at(...cellPoint(column, row)), white);
+    }
   }
   return count;
 }

@@ -37,12 +37,14 @@ const cases = [
   },
   {
     name: 'a sound that is not MP3',
-    change: (folder) => fs.writeFileSync(path.join(folder, gameOver), 'not an MP3 file\n'.repeat(200)),
+    change: (folder) =>
+      fs.writeFileSync(path.join(folder, gameOver), 'not an MP3 file\n'.repeat(200)),
     message: /^Failed to decode MP3: sounds\/Opportunities-Lets-Make-Lots-of-Money-128\.mp3: .+$/,
   },
   {
     name: 'a collision sound that does not decode',
-    change: (folder) => fs.writeFileSync(path.join(folder, 'sounds/Collide.mp3'), Buffer.alloc(3000, 0x55)),
+    change: (folder) =>
+      fs.writeFileSync(path.join(folder, 'sounds/Collide.mp3'), Buffer.alloc(3000, 0x55)),
     message: /^Failed to decode MP3: sounds\/Collide\.mp3: .+$/,
   },
   {

@@ -112,7 +112,9 @@ export class GamePage {
       awaitPromise: true,
       returnByValue: true,
     });
-    if (exceptionDetails) throw new Error(`in the page: ${exceptionDetails.exception?.description}`);
+    if (exceptionDetails) {
+      throw new Error(`in the page: ${exceptionDetails.exception?.description}`);
+    }
     return result.value;
   }
 
@@ -184,7 +186,9 @@ export class GamePage {
         for (let i = at; i < at + stretch; i++) sum += samples[i] * samples[i];
         if (Math.sqrt(sum / stretch) > threshold) loud.push(at);
       }
-      return loud.length === 0 ? 0 : ((loud.at(-1) + stretch - loud[0]) / context.sampleRate) * 1000;
+      return loud.length === 0
+        ? 0
+        : ((loud.at(-1) + stretch - loud[0]) / context.sampleRate) * 1000;
     }, level);
   }
 
@@ -207,7 +211,10 @@ export class Image {
 
   static readPpm(file) {
     const bytes = fs.readFileSync(file);
-    const header = bytes.subarray(0, 20).toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+    const header = bytes
+      .subarray(0, 20)
+      .toString('latin1')
+      .match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
     assert.ok(header, `${file} is not a binary PPM`);
     const [text, width, height] = header;
     return new Image(Number(width), Number(height), bytes.subarray(text.length));
@@ -224,7 +231,9 @@ export class Image {
     const height = this.height / factor;
     const pixels = Buffer.alloc(width * height * 3);
     for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) pixels.set(this.at(x * factor, y * factor), (y * width + x) * 3);
+      for (let x = 0; x < width; x++) {
+        pixels.set(this.at(x * factor, y * factor), (y * width + x) * 3);
+      }
     }
     return new Image(width, height, pixels);
   }

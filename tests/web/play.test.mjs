@@ -3,7 +3,15 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { isSquare, leftColumn, lockedCells, pieceCells, shape, showsScoreLine, showsSkyline } from './board.mjs';
+import {
+  isSquare,
+  leftColumn,
+  lockedCells,
+  pieceCells,
+  shape,
+  showsScoreLine,
+  showsSkyline,
+} from './board.mjs';
 import { GamePage, Site, golden } from './page.mjs';
 
 describe('a game in the browser', () => {
@@ -30,7 +38,10 @@ describe('a game in the browser', () => {
     const cells = pieceCells(image);
     assert.equal(cells.length, 4, `piece cells ${JSON.stringify(cells)}`);
     for (const [column, row] of cells) {
-      assert.ok(column >= 3 && column <= 6 && row <= 3, `cell ${column},${row} outside the spawn box`);
+      assert.ok(
+        column >= 3 && column <= 6 && row <= 3,
+        `cell ${column},${row} outside the spawn box`,
+      );
     }
     assert.ok(showsScoreLine(image), 'score line');
   });

@@ -19,9 +19,10 @@ function perform({ kind, steps }) {
     for (const [what, ms] of steps) {
       if (what === 'wait') await sleep(ms);
       else if (what === 'untilStopped') {
-        for (const end = performance.now() + 3000; player.isPlaying() && performance.now() < end; ) await sleep(2);
-      }
-      else player[what]();
+        for (const end = performance.now() + 3000; player.isPlaying() && performance.now() < end;) {
+          await sleep(2);
+        }
+      } else player[what]();
       seen.push({ what, at: performance.now(), playing: player.isPlaying() });
     }
     return seen;
@@ -77,7 +78,10 @@ for (const kind of ['buffer', 'media']) {
       await game.page.waitForTimeout(300);
       assert.ok(silent(await heard(game, first.at - 200, played.at)), 'sound before play');
       const playing = await heard(game, played.at + 30, end.at - 10);
-      assert.ok(playing.audible > 0 && sounding(playing), `heard while playing: ${JSON.stringify(playing)}`);
+      assert.ok(
+        playing.audible > 0 && sounding(playing),
+        `heard while playing: ${JSON.stringify(playing)}`,
+      );
       assert.ok(silent(await heard(game, end.at + 50, end.at + 300)), 'sound after the end');
     });
 
@@ -96,8 +100,14 @@ for (const kind of ['buffer', 'media']) {
       assert.equal(resumed.playing, true);
       const before = paused.at - start.at;
       const afterwards = end.at - resumed.at;
-      assert.ok(afterwards < length - before / 2, `played ${afterwards} ms after resuming at ${before} ms`);
-      assert.ok(before + afterwards >= length - 30, `played ${before} + ${afterwards} ms of ${length}`);
+      assert.ok(
+        afterwards < length - before / 2,
+        `played ${afterwards} ms after resuming at ${before} ms`,
+      );
+      assert.ok(
+        before + afterwards >= length - 30,
+        `played ${before} + ${afterwards} ms of ${length}`,
+      );
       await game.page.waitForTimeout(300);
       assert.ok(silent(await heard(game, paused.at + 40, resumed.at)), 'sound while paused');
     });
@@ -111,10 +121,16 @@ for (const kind of ['buffer', 'media']) {
         ['untilStopped'],
       ]);
       assert.equal(rewound.playing, true);
-      assert.ok(end.at - rewound.at >= length - 30, `played ${end.at - rewound.at} ms after the rewind`);
+      assert.ok(
+        end.at - rewound.at >= length - 30,
+        `played ${end.at - rewound.at} ms after the rewind`,
+      );
       await game.page.waitForTimeout(300);
       const through = await heard(game, start.at + 30, end.at - 10);
-      assert.ok(through.audible > 0 && sounding(through), `a gap in the sound: ${JSON.stringify(through)}`);
+      assert.ok(
+        through.audible > 0 && sounding(through),
+        `a gap in the sound: ${JSON.stringify(through)}`,
+      );
       game.assertNoErrors();
     });
   });

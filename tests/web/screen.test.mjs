@@ -24,10 +24,34 @@ function blocksUniform(image, factor) {
 
 describe('the title screen', () => {
   const cases = [
-    { name: 'scale 1', viewport: { width: 800, height: 600 }, ratio: 1, css: [300, 100, 200, 400], backing: 1 },
-    { name: 'scale 2', viewport: { width: 1000, height: 900 }, ratio: 1, css: [300, 50, 400, 800], backing: 2 },
-    { name: 'pixel ratio 2', viewport: { width: 800, height: 600 }, ratio: 2, css: [300, 100, 200, 400], backing: 2 },
-    { name: 'scale 3, ratio 2', viewport: { width: 700, height: 1300 }, ratio: 2, css: [50, 50, 600, 1200], backing: 6 },
+    {
+      name: 'scale 1',
+      viewport: { width: 800, height: 600 },
+      ratio: 1,
+      css: [300, 100, 200, 400],
+      backing: 1,
+    },
+    {
+      name: 'scale 2',
+      viewport: { width: 1000, height: 900 },
+      ratio: 1,
+      css: [300, 50, 400, 800],
+      backing: 2,
+    },
+    {
+      name: 'pixel ratio 2',
+      viewport: { width: 800, height: 600 },
+      ratio: 2,
+      css: [300, 100, 200, 400],
+      backing: 2,
+    },
+    {
+      name: 'scale 3, ratio 2',
+      viewport: { width: 700, height: 1300 },
+      ratio: 2,
+      css: [50, 50, 600, 1200],
+      backing: 6,
+    },
   ];
   for (const { name, viewport, ratio, css, backing } of cases) {
     it(`shows the desktop's title pixels at ${name}`, async () => {
@@ -42,7 +66,11 @@ describe('the title screen', () => {
         assert.deepEqual(box, css, 'place and size in CSS pixels');
 
         const canvas = await game.canvas();
-        assert.deepEqual([canvas.width, canvas.height], [200 * backing, 400 * backing], 'backing store');
+        assert.deepEqual(
+          [canvas.width, canvas.height],
+          [200 * backing, 400 * backing],
+          'backing store',
+        );
         assert.equal(blocksUniform(canvas, backing), null);
         assert.equal(canvas.reduced(backing).firstDifference(golden('title')), null);
 
@@ -50,13 +78,14 @@ describe('the title screen', () => {
         const shot = await game.page.screenshot({ scale: 'device' });
         const screen = await decodePng(game, shot);
         const [x0, y0] = [css[0] * ratio, css[1] * ratio];
-        const inside = (x, y) => x >= x0 && x < x0 + canvas.width && y >= y0 && y < y0 + canvas.height;
+        const inside = (x, y) =>
+          x >= x0 && x < x0 + canvas.width && y >= y0 && y < y0 + canvas.height;
         const line = await game.evaluate(() => {
           const r = document.getElementById('sound').getBoundingClientRect();
           return [r.top * devicePixelRatio, r.bottom * devicePixelRatio];
         });
         for (let y = 0; y < screen.height; y += 3) {
-          if (y >= line[0] && y <= line[1]) continue;  // the sound line
+          if (y >= line[0] && y <= line[1]) continue; // the sound line
           for (let x = 0; x < screen.width; x += 3) {
             const want = inside(x, y) ? canvas.at(x - x0, y - y0) : background;
             assert.deepEqual(screen.at(x, y), want, `screen pixel (${x}, ${y})`);
@@ -94,15 +123,20 @@ describe('the title screen', () => {
 // The browser decodes the screenshot: a PNG, read back through a canvas.
 async function decodePng(game, png) {
   const { width, height, data } = await game.evaluate(async (base64) => {
-    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob(), {
-      colorSpaceConversion: 'none',
-    });
+    const bitmap = await createImageBitmap(
+      await (await fetch(`data:image/png;base64,${base64}`)).blob(),
+      {
+        colorSpaceConversion: 'none',
+      },
+    );
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = canvas.getContext('2d');
     context.drawImage(bitmap, 0, 0);
     const bytes = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
     let text = '';
-    for (let i = 0; i < bytes.length; i += 4) text += String.fromCharCode(bytes[i], bytes[i + 1], bytes[i + 2]);
+    for (let i = 0; i < bytes.length; i += 4) {
+      text += String.fromCharCode(bytes[i], bytes[i + 1], bytes[i + 2]);
+    }
     return { width: bitmap.width, height: bitmap.height, data: btoa(text) };
   }, png.toString('base64'));
   return new Image(width, height, Buffer.from(data, 'base64'));
@@ -115,9 +149,14 @@ describe('the keys', () => {
       await game.started();
       await game.evaluate(() => {
         window.kolvexTestPrevented = {};
-        window.addEventListener('keydown', (e) => (window.kolvexTestPrevented[e.code] = e.defaultPrevented));
+        window.addEventListener(
+          'keydown',
+          (e) => (window.kolvexTestPrevented[e.code] = e.defaultPrevented),
+        );
       });
-      for (const key of ['Space', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'ArrowUp']) await game.press(key, 1);
+      for (const key of ['Space', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'ArrowUp']) {
+        await game.press(key, 1);
+      }
       assert.deepEqual(await game.evaluate(() => window.kolvexTestPrevented), {
         Space: true,
         ArrowLeft: true,

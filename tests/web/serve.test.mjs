@@ -32,11 +32,16 @@ after(async () => {
 // A request with the path sent exactly as written.
 function get(target, method = 'GET') {
   return new Promise((resolve, reject) => {
-    const request = http.request({ host: '127.0.0.1', port: server.address().port, path: target, method }, (response) => {
-      let body = '';
-      response.on('data', (chunk) => (body += chunk));
-      response.on('end', () => resolve({ status: response.statusCode, type: response.headers['content-type'], body }));
-    });
+    const request = http.request(
+      { host: '127.0.0.1', port: server.address().port, path: target, method },
+      (response) => {
+        let body = '';
+        response.on('data', (chunk) => (body += chunk));
+        response.on('end', () =>
+          resolve({ status: response.statusCode, type: response.headers['content-type'], body }),
+        );
+      },
+    );
     request.on('error', reject);
     request.end();
   });

@@ -7,7 +7,7 @@ import { after, before, describe, it } from 'node:test';
 import { lockedCells } from './board.mjs';
 import { GamePage, Site } from './page.mjs';
 
-const audible = 0.01;  // RMS of the output; the theme runs at about 0.07
+const audible = 0.01; // RMS of the output; the theme runs at about 0.07
 
 let site;
 before(async () => (site = await Site.start()));
@@ -75,7 +75,10 @@ describe('the sound', () => {
       game.evaluate((h) => {
         Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
         const state = h ? 'hidden' : 'visible';
-        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+        Object.defineProperty(document, 'visibilityState', {
+          configurable: true,
+          get: () => state,
+        });
         document.dispatchEvent(new Event('visibilitychange'));
       }, hidden);
     const contextsAre = (game, state) =>
