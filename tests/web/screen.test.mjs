@@ -98,6 +98,32 @@ describe('the title screen', () => {
     });
   }
 
+  it('comes with the page alone: its scripts inline and classic, nothing fetched before it', async () => {
+    const game = await GamePage.open(site.url());
+    try {
+      await game.started();
+      const load = await game.evaluate(() => {
+        const first = performance.getEntriesByName('kolvex-first-frame')[0].startTime;
+        return {
+          // A module script, even inline, waits for the whole page.
+          scripts: [...document.scripts].map((s) => ({ src: s.src, type: s.type })),
+          before: performance
+            .getEntriesByType('resource')
+            .filter((entry) => entry.startTime < first)
+            .map((entry) => entry.name),
+        };
+      });
+      assert.deepEqual(load.scripts, [
+        { src: '', type: '' },
+        { src: '', type: '' },
+      ]);
+      assert.deepEqual(load.before, [], 'requests before the first frame');
+      game.assertNoErrors();
+    } finally {
+      await game.close();
+    }
+  });
+
   it('scales down to fit a window smaller than 200 x 400, and follows a resize', async () => {
     const game = await GamePage.open(site.url(), { viewport: { width: 300, height: 300 } });
     try {
