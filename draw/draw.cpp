@@ -1,6 +1,7 @@
 #include <string>
 
 #include "draw/canvas.h"
+#include "draw/colors.h"
 #include "draw/pictures.h"
 #include "rules/game.h"
 
@@ -8,8 +9,6 @@ namespace kolvex {
 
 namespace {
 
-constexpr Color background{50, 50, 50, 255};
-constexpr Color previewColor{255, 255, 255, 225};  // premultiplied: opaque white over anything
 constexpr int nextPieceScale = 10;
 
 // Fills a 10 x 10 white square for every occupied cell of a picture of any size.

@@ -5,7 +5,7 @@
 
 #include "draw/canvas.h"
 #include "image.h"
-#include "screens.h"
+#include "reference_screens.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     kolvex::Canvas canvas;
     screen.game.Draw(canvas);
     const std::string path = std::string(argv[1]) + "/" + screen.name + ".ppm";
-    if (!kolvex::testing::writePpm(path, kolvex::testing::toRgb(canvas))) {
+    if (!kolvex::testing::writePpm(path, kolvex::testing::toImage(canvas))) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "draw/canvas.h"
+#include "draw/colors.h"
 #include "draw/font.h"
 #include "fakes.h"
 #include "flow/messages.h"
@@ -10,8 +11,6 @@
 
 namespace kolvex::testing {
 namespace {
-
-constexpr Color background{50, 50, 50, 255};
 
 struct Box {
   int x0 = screenWidth, y0 = screenHeight, x1 = -1, y1 = -1;  // inclusive; empty if x1 < x0
@@ -36,13 +35,12 @@ std::set<std::uint32_t> coloursIn(const Canvas& c) {
 }
 
 TEST(CanvasTest, PreviewWhiteComesOutOpaqueOnAnyBackground) {
-  const Color preview{255, 255, 255, 225};
   // Every background the game draws on is opaque.
   for (const Color under : {Color{0, 0, 0, 255}, background, pieceColors[3], pieceColors[5],
                             Color{255, 255, 255, 255}}) {
     Canvas c;
     c.Fill(under);
-    c.FillRect(0, 0, 1, 1, preview);
+    c.FillRect(0, 0, 1, 1, previewColor);
     EXPECT_EQ(c.At(0, 0), white);
   }
 }
@@ -96,7 +94,7 @@ TEST(CanvasTest, PenAdvancesSevenPixelsAndNewlineStartsALineBelow) {
   one.Text("AB", 10, 40, white);
   two.Text("A", 10, 40, white);
   two.Text("B", 17, 40, white);
-  EXPECT_EQ(toRgb(one), toRgb(two));
+  EXPECT_EQ(toImage(one), toImage(two));
 
   Canvas lines, apart;
   lines.Fill(background);
@@ -104,7 +102,7 @@ TEST(CanvasTest, PenAdvancesSevenPixelsAndNewlineStartsALineBelow) {
   lines.Text("Hi\nyo", 30, 100, white);
   apart.Text("Hi", 30, 100, white);
   apart.Text("yo", 30, 113, white);
-  EXPECT_EQ(toRgb(lines), toRgb(apart));
+  EXPECT_EQ(toImage(lines), toImage(apart));
 }
 
 TEST(CanvasTest, CharactersOutsidePrintableAsciiShareTheReplacementGlyph) {
@@ -112,7 +110,7 @@ TEST(CanvasTest, CharactersOutsidePrintableAsciiShareTheReplacementGlyph) {
     Canvas c;
     c.Fill(background);
     c.Text(s, 0, 20, white);
-    return toRgb(c);
+    return toImage(c);
   };
   const auto replacement = drawn("\x01");
   EXPECT_NE(replacement, drawn(" "));

@@ -1,10 +1,10 @@
-#include "screens.h"
+#include "reference_screens.h"
 
 #include "flow/messages.h"
 
 namespace kolvex::testing {
 
-std::vector<Screen> referenceScreens() {
+std::vector<ReferenceScreen> referenceScreens() {
   Game title;
   title.state = StateStart;
 
@@ -30,6 +30,14 @@ std::vector<Screen> referenceScreens() {
   gameOver.gameOverTime = 1;
 
   return {{"title", title}, {"playing", playing}, {"game_over", gameOver}};
+}
+
+std::string referenceImagePath(const std::string& name) {
+  return std::string(KOLVEX_GOLDEN_DIR) + "/" + name + ".ppm";
+}
+
+std::optional<Image> referenceImage(const std::string& name) {
+  return readPpm(referenceImagePath(name));
 }
 
 }  // namespace kolvex::testing
