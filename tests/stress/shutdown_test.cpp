@@ -4,7 +4,6 @@
 // cleanly, with its audio thread still running at the close.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,9 +21,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "screens.h"
+#include "screen_reader.h"
 
-namespace kolvex::window_testing {
+namespace kolvex::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -85,15 +84,16 @@ class DiskAudio {
   std::string dir_;
 };
 
-bool await(const Game& game, Screen screen, Duration limit) {
-  return game.WaitFor([&](const Image& img) { return recognize(img) == screen; }, limit).second;
+bool await(const RunningGame& game, Screen screen, Duration limit) {
+  return game.WaitFor([&](const Image& img) { return readScreen(img).screen == screen; }, limit)
+      .second;
 }
 
 // One run: start the game, bring it to the screen, wait, ask it to close.
 Ending closeAt(const XServer& server, const Closing& run) {
   Ending out;
   const DiskAudio audio;
-  Game game(server, KOLVEX_EXECUTABLE, audio.Environment());
+  RunningGame game(server, KOLVEX_EXECUTABLE, audio.Environment());
   if (game.FindWindow() == 0) {
     out.problem = "no window; standard error: " + game.ErrorOutput();
     return out;
@@ -146,7 +146,7 @@ TEST(ShutdownStress, EveryRunEndsAtOnceWithStatus0AndNothingOnStandardError) {
     plan.push_back({i, t.screen, Duration(moment(random))});
   }
 
-  XInitThreads();  // one X connection per lane, each used by its lane alone
+  initXThreads();  // one X connection per lane, each used by its lane alone
   std::vector<Ending> outcomes(plan.size());
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;
@@ -166,7 +166,7 @@ TEST(ShutdownStress, EveryRunEndsAtOnceWithStatus0AndNothingOnStandardError) {
   for (const Closing& run : plan) {
     const Ending& o = outcomes[static_cast<std::size_t>(run.index)];
     SCOPED_TRACE(cat("seed ", seed, ", run ", run.index, ": closed ", run.wait.count(),
-                     " ms after the ", name(run.screen), " screen showed"));
+                     " ms after the ", screenName(run.screen), " screen showed"));
     if (!o.problem.empty()) {
       ADD_FAILURE() << o.problem;
       continue;
@@ -182,10 +182,11 @@ TEST(ShutdownStress, EveryRunEndsAtOnceWithStatus0AndNothingOnStandardError) {
     s = std::max(s, o.took);
   }
   for (std::size_t t = 0; t < targets.size(); ++t) {
-    std::cout << "closed on the " << name(targets[t].screen) << " screen: the slowest exit came "
-              << slowest[t].count() << " ms after the request\n";
+    std::cout << "closed on the " << screenName(targets[t].screen)
+              << " screen: the slowest exit came " << slowest[t].count()
+              << " ms after the request\n";
   }
 }
 
 }  // namespace
-}  // namespace kolvex::window_testing
+}  // namespace kolvex::testing

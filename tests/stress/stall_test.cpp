@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -24,9 +25,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "screens.h"
+#include "screen_reader.h"
 
-namespace kolvex::window_testing {
+namespace kolvex::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -35,10 +36,20 @@ using Seconds = std::chrono::duration<double>;
 constexpr double rowPeriod = 33.0 / 60.0;  // seconds per row at score 0
 constexpr Duration stall = 1s;
 
-struct Reading {
+struct Sighting {
   double at = 0;  // seconds on the test's clock
   int row = -1;
 };
+
+// The top row of the falling piece on a playing screen; -1 unless all four of its cells
+// show.
+int fallingPieceRow(const Image& img) {
+  const Reading r = readScreen(img);
+  if (r.screen != Screen::Playing || r.pieceCells.size() != 4) return -1;
+  int top = r.pieceCells.front().row;
+  for (const Cell& c : r.pieceCells) top = std::min(top, c.row);
+  return top;
+}
 
 class StallTest : public ::testing::Test {
  protected:
@@ -51,7 +62,7 @@ class StallTest : public ::testing::Test {
   double Now() const { return Seconds(Clock::now() - start_).count(); }
 
   // The falling piece's row, timed at the middle of the screenshot.
-  Reading Read(const Game& game) const {
+  Sighting Read(const RunningGame& game) const {
     const double before = Now();
     const Image shot = game.Screenshot();
     return {(before + Now()) / 2, fallingPieceRow(shot)};
@@ -59,19 +70,19 @@ class StallTest : public ::testing::Test {
 
   // Watches for the next drop of the piece by one row; its instant is taken halfway
   // between the last reading before and the first after. Nullopt after the limit.
-  std::optional<Reading> NextDrop(const Game& game, double limit) {
-    Reading last = Read(game);
+  std::optional<Sighting> NextDrop(const RunningGame& game, double limit) {
+    Sighting last = Read(game);
     while (last.row < 0 && Now() < limit) last = Read(game);
     while (Now() < limit) {
       std::this_thread::sleep_for(3ms);
-      const Reading now = Read(game);
+      const Sighting now = Read(game);
       if (now.row < 0 || now.row == last.row) {
         if (now.row >= 0) last = now;
         continue;
       }
       log_ << "drop to row " << now.row << " at " << (last.at + now.at) / 2 << " s\n";
       if (now.row != last.row + 1) return std::nullopt;
-      return Reading{(last.at + now.at) / 2, now.row};
+      return Sighting{(last.at + now.at) / 2, now.row};
     }
     return std::nullopt;
   }
@@ -96,28 +107,29 @@ bool isStopped(pid_t pid) {
 
 TEST_F(StallTest, AStoppedSecondRunsOneTickNotABurstAndTheCadenceGoesOn) {
   const XServer server(640, 480);
-  Game game(server, KOLVEX_EXECUTABLE);
+  RunningGame game(server, KOLVEX_EXECUTABLE);
   const Window window = game.FindWindow();
   ASSERT_NE(window, 0u) << "no window; standard error: " << game.ErrorOutput();
-  const pid_t pid = windowProcess(server.X(), window);
+  const pid_t pid = game.WindowProcess();
   ASSERT_GT(pid, 0) << "the window names no process";
-  ASSERT_TRUE(
-      game.WaitFor([](const Image& img) { return recognize(img) == Screen::Title; }).second);
+  ASSERT_TRUE(game.WaitFor([](const Image& img) { return readScreen(img).screen == Screen::Title; })
+                  .second);
   game.Press("Return");
   ASSERT_TRUE(
-      game.WaitFor([](const Image& img) { return recognize(img) == Screen::Playing; }).second);
+      game.WaitFor([](const Image& img) { return readScreen(img).screen == Screen::Playing; })
+          .second);
 
   // The cadence before the stall: four drops, then the phase that fits them best.
-  std::vector<Reading> drops;
+  std::vector<Sighting> drops;
   for (int i = 0; i < 4; ++i) {
-    const std::optional<Reading> drop = NextDrop(game, Now() + 2 * rowPeriod);
+    const std::optional<Sighting> drop = NextDrop(game, Now() + 2 * rowPeriod);
     ASSERT_TRUE(drop.has_value()) << "the piece did not drop one row at a time:\n" << log_.str();
     drops.push_back(*drop);
   }
   double phase = 0;  // when the piece would have dropped to row 0
-  for (const Reading& d : drops) phase += d.at - d.row * rowPeriod;
+  for (const Sighting& d : drops) phase += d.at - d.row * rowPeriod;
   phase /= static_cast<double>(drops.size());
-  for (const Reading& d : drops) {
+  for (const Sighting& d : drops) {
     ASSERT_LT(std::abs(d.at - (phase + d.row * rowPeriod)), 0.15)
         << "before the stall the piece keeps no cadence of 33 ticks a row:\n"
         << log_.str();
@@ -144,7 +156,7 @@ TEST_F(StallTest, AStoppedSecondRunsOneTickNotABurstAndTheCadenceGoesOn) {
     const double middle = phase + lag + (row + 0.5) * rowPeriod;
     if (middle < resumed + 0.3) continue;
     SleepUntil(middle);
-    const Reading r = Read(game);
+    const Sighting r = Read(game);
     log_ << "row " << r.row << " at " << r.at << " s, " << row << " expected\n";
     EXPECT_LE(r.row, row + 1) << "ticks were caught up after the stall (at " << r.at << " s)";
     EXPECT_GE(r.row, row - 1) << "the piece fell behind its cadence after the stall (at " << r.at
@@ -159,4 +171,4 @@ TEST_F(StallTest, AStoppedSecondRunsOneTickNotABurstAndTheCadenceGoesOn) {
 }
 
 }  // namespace
-}  // namespace kolvex::window_testing
+}  // namespace kolvex::testing

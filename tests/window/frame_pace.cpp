@@ -1,5 +1,6 @@
 #include "frame_pace.h"
 
+#include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
@@ -7,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace kolvex::window_testing {
+namespace kolvex::testing {
 
 FramePace measureFramePace(const std::string& displayName, Window window,
                            std::chrono::milliseconds span) {
@@ -63,4 +64,4 @@ std::string describe(const FramePace& pace) {
   return text;
 }
 
-}  // namespace kolvex::window_testing
+}  // namespace kolvex::testing

@@ -5,12 +5,12 @@
 // and the X server stamps each report with its own clock, so a busy test process reading
 // them late does not bunch them up.
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <string>
 
-namespace kolvex::window_testing {
+#include "x_names.h"
+
+namespace kolvex::testing {
 
 struct FramePace {
   int frames = 0;      // damage reports, the pieces of one drawing request counted once
@@ -29,4 +29,4 @@ FramePace measureFramePace(const std::string& displayName, Window window,
 
 std::string describe(const FramePace& pace);
 
-}  // namespace kolvex::window_testing
+}  // namespace kolvex::testing

@@ -15,9 +15,8 @@ int main(int argc, char** argv) {
   try {
     const auto window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
     const auto span = std::chrono::milliseconds(std::atol(argv[2]) * 1000);
-    const auto pace =
-        kolvex::window_testing::measureFramePace(std::getenv("DISPLAY"), window, span);
-    std::printf("%s\n", kolvex::window_testing::describe(pace).c_str());
+    const auto pace = kolvex::testing::measureFramePace(std::getenv("DISPLAY"), window, span);
+    std::printf("%s\n", kolvex::testing::describe(pace).c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "frame_pace: %s\n", e.what());
     return 1;

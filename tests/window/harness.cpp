@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace kolvex::window_testing {
+namespace kolvex::testing {
 
 namespace {
 
@@ -64,10 +65,8 @@ void killChild(pid_t pid) {
 
 }  // namespace
 
-void Image::Save(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << width << " " << height << "\n255\n";
-  for (const Rgb& p : pixels) out.put(char(p.r)).put(char(p.g)).put(char(p.b));
+void initXThreads() {
+  XInitThreads();
 }
 
 bool onPath(const std::string& program) {
@@ -199,8 +198,8 @@ int XServer::Run(const std::vector<std::string>& argv, const std::string& input,
   return *status;
 }
 
-Game::Game(const XServer& server, const std::string& executable,
-           const std::vector<std::string>& environment)
+RunningGame::RunningGame(const XServer& server, const std::string& executable,
+                         const std::vector<std::string>& environment)
     : server_(server) {
   char path[] = "/tmp/kolvex-stderr-XXXXXX";
   const int errorFd = mkstemp(path);
@@ -223,19 +222,19 @@ Game::Game(const XServer& server, const std::string& executable,
   close(errorFd);
 }
 
-Game::~Game() {
+RunningGame::~RunningGame() {
   if (!status_) {
     killChild(pid_);
   }
   unlink(errorPath_.c_str());
 }
 
-bool Game::Running() {
+bool RunningGame::Running() {
   if (!status_) status_ = waitChild(pid_, 0ms);
   return !status_;
 }
 
-Window Game::FindWindow(Duration limit) {
+Window RunningGame::FindWindow(Duration limit) {
   Display* x = server_.X();
   const auto end = Clock::now() + limit;
   do {
@@ -267,7 +266,7 @@ Window Game::FindWindow(Duration limit) {
   return 0;
 }
 
-WindowFacts Game::Facts() const {
+WindowFacts RunningGame::Facts() const {
   Display* x = server_.X();
   WindowFacts f;
   char* name = nullptr;
@@ -294,7 +293,7 @@ WindowFacts Game::Facts() const {
   return f;
 }
 
-Image Game::Screenshot() const {
+Image RunningGame::Screenshot() const {
   Display* x = server_.X();
   Image image;
   XWindowAttributes a{};
@@ -304,7 +303,7 @@ Image Game::Screenshot() const {
   if (shot == nullptr) return image;
   image.width = a.width;
   image.height = a.height;
-  image.pixels.resize(static_cast<std::size_t>(a.width * a.height));
+  image.pixels.reserve(static_cast<std::size_t>(a.width * a.height) * 3);
   // Channel positions from the visual's masks, whatever its byte order.
   auto channel = [](unsigned long pixel, unsigned long mask) {
     int shift = 0;
@@ -317,16 +316,17 @@ Image Game::Screenshot() const {
   for (int y = 0; y < a.height; ++y) {
     for (int px = 0; px < a.width; ++px) {
       const unsigned long p = XGetPixel(shot, px, y);
-      image.pixels[static_cast<std::size_t>(y * a.width + px)] = {
-          channel(p, shot->red_mask), channel(p, shot->green_mask), channel(p, shot->blue_mask)};
+      image.pixels.insert(
+          image.pixels.end(),
+          {channel(p, shot->red_mask), channel(p, shot->green_mask), channel(p, shot->blue_mask)});
     }
   }
   XDestroyImage(shot);
   return image;
 }
 
-std::pair<Image, bool> Game::WaitFor(const std::function<bool(const Image&)>& condition,
-                                     Duration limit) const {
+std::pair<Image, bool> RunningGame::WaitFor(const std::function<bool(const Image&)>& condition,
+                                            Duration limit) const {
   const auto end = Clock::now() + limit;
   for (;;) {
     Image shot = Screenshot();
@@ -336,35 +336,35 @@ std::pair<Image, bool> Game::WaitFor(const std::function<bool(const Image&)>& co
   }
 }
 
-void Game::KeyDown(const std::string& key) const {
+void RunningGame::KeyDown(const std::string& key) const {
   server_.Run({"xdotool", "keydown", key});
 }
-void Game::KeyUp(const std::string& key) const {
+void RunningGame::KeyUp(const std::string& key) const {
   server_.Run({"xdotool", "keyup", key});
 }
 
-void Game::Press(const std::string& key, Duration hold) const {
+void RunningGame::Press(const std::string& key, Duration hold) const {
   KeyDown(key);
   std::this_thread::sleep_for(hold);
   KeyUp(key);
 }
 
-void Game::FocusElsewhere() const {
+void RunningGame::FocusElsewhere() const {
   XSetInputFocus(server_.X(), None, RevertToNone, CurrentTime);
   XSync(server_.X(), False);
 }
 
-void Game::Unmap() const {
+void RunningGame::Unmap() const {
   XUnmapWindow(server_.X(), window_);
   XSync(server_.X(), False);
 }
 
-void Game::Map() const {
+void RunningGame::Map() const {
   XMapWindow(server_.X(), window_);
   XSync(server_.X(), False);
 }
 
-void Game::AskToClose() const {
+void RunningGame::AskToClose() const {
   Display* x = server_.X();
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -377,16 +377,45 @@ void Game::AskToClose() const {
   XFlush(x);
 }
 
-std::optional<int> Game::WaitForExit(Duration limit) {
+std::optional<int> RunningGame::WaitForExit(Duration limit) {
   if (!status_) status_ = waitChild(pid_, limit);
   return status_;
 }
 
-std::string Game::ErrorOutput() const {
+pid_t RunningGame::WindowProcess() const {
+  Display* x = server_.X();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  pid_t pid = -1;
+  if (XGetWindowProperty(x, window_, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_CARDINAL && format == 32 && count == 1) {
+      pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    }
+    XFree(data);
+  }
+  return pid;
+}
+
+std::string RunningGame::ErrorOutput() const {
   std::ifstream in(errorPath_);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-}  // namespace kolvex::window_testing
+std::string withoutDiskDriverNotice(const std::string& errorOutput) {
+  std::istringstream lines(errorOutput);
+  std::string rest;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "CRITICAL: You are using the SDL disk i/o audio driver!") continue;
+    if (line.rfind("CRITICAL:  Writing to file [", 0) == 0) continue;
+    rest += line + "\n";
+  }
+  return rest;
+}
+
+}  // namespace kolvex::testing

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the window tests drive: a private X server, the real game in it, keys through
-// xdotool, screenshots of the game's window and its X properties.
+// xdotool, screenshots of the game's window (read by the screen reader) and its X
+// properties.
 
-#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -14,23 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace kolvex::window_testing {
+#include "image.h"
+#include "x_names.h"
+
+namespace kolvex::testing {
 
 using namespace std::chrono_literals;
 using Duration = std::chrono::milliseconds;
-
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<Rgb> pixels;
-  Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-  // Saved as PPM, to look at after a failure.
-  void Save(const std::string& path) const;
-};
 
 // The parts written one after another, as a stream would.
 template <typename... Parts>
@@ -39,6 +29,9 @@ std::string cat(const Parts&... parts) {
   ((text << parts), ...);
   return text.str();
 }
+
+// Makes Xlib safe for threads that each use a connection of their own; before any opens.
+void initXThreads();
 
 // Whether a program can be found on PATH.
 bool onPath(const std::string& program);
@@ -87,18 +80,20 @@ struct WindowFacts {
 
 // The game, started with SDL's dummy audio driver, standard error kept in a file. The
 // environment changes ("NAME=value") come after that, so they may pick another driver.
-class Game {
+class RunningGame {
  public:
-  Game(const XServer& server, const std::string& executable,
-       const std::vector<std::string>& environment = {});
-  ~Game();
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
+  RunningGame(const XServer& server, const std::string& executable,
+              const std::vector<std::string>& environment = {});
+  ~RunningGame();
+  RunningGame(const RunningGame&) = delete;
+  RunningGame& operator=(const RunningGame&) = delete;
 
   // Waits for the mapped top-level window titled "Kolvex"; 0 if none came.
   Window FindWindow(Duration limit = 10s);
   Window Id() const { return window_; }
   WindowFacts Facts() const;
+  // The process that owns the window, from its _NET_WM_PID; -1 if it names none.
+  pid_t WindowProcess() const;
   Image Screenshot() const;
 
   // Takes screenshots until one satisfies the condition or the time is up; returns the
@@ -133,4 +128,7 @@ class Game {
   Window window_ = 0;
 };
 
-}  // namespace kolvex::window_testing
+// Standard error with the two lines SDL's disk audio driver always writes taken out.
+std::string withoutDiskDriverNotice(const std::string& errorOutput);
+
+}  // namespace kolvex::testing

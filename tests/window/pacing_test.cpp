@@ -9,19 +9,13 @@
 
 #include "frame_pace.h"
 #include "harness.h"
+#include "screen_reader.h"
 
-namespace kolvex::window_testing {
+namespace kolvex::testing {
 namespace {
 
-bool playingShown(const Image& img) {
-  // A piece's colour somewhere in the spawn columns, near the top.
-  for (int y = 0; y < 80; ++y) {
-    for (int x = 60; x < 140; ++x) {
-      const Rgb p = img.At(x, y);
-      if (p != Rgb{50, 50, 50} && p != Rgb{255, 255, 255}) return true;
-    }
-  }
-  return false;
+bool shows(const Image& img, Screen screen) {
+  return readScreen(img).screen == screen;
 }
 
 void expectSteady(const std::string& displayName, Window window, const char* screen) {
@@ -38,13 +32,14 @@ TEST(FramePacing, OneFramePerTickSixtyASecondOnTheTitleAndInPlay) {
     if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   XServer server(1024, 768);
-  Game game(server, KOLVEX_EXECUTABLE);
+  RunningGame game(server, KOLVEX_EXECUTABLE);
   ASSERT_NE(game.FindWindow(), 0u) << "no window; standard error: " << game.ErrorOutput();
-  ASSERT_TRUE(game.WaitFor([](const Image& img) { return img.width == 200; }).second);
+  ASSERT_TRUE(game.WaitFor([](const Image& img) { return shows(img, Screen::Title); }).second);
   expectSteady(server.Name(), game.Id(), "title");
 
   game.Press("Return");
-  ASSERT_TRUE(game.WaitFor(playingShown).second) << "Enter did not start the game";
+  ASSERT_TRUE(game.WaitFor([](const Image& img) { return shows(img, Screen::Playing); }).second)
+      << "Enter did not start the game";
   expectSteady(server.Name(), game.Id(), "playing");
 
   game.AskToClose();
@@ -52,4 +47,4 @@ TEST(FramePacing, OneFramePerTickSixtyASecondOnTheTitleAndInPlay) {
 }
 
 }  // namespace
-}  // namespace kolvex::window_testing
+}  // namespace kolvex::testing

@@ -1,65 +1,32 @@
 // The real game in a real X window (a private Xvfb): its window's properties and what it
-// shows on each screen, driven by real key presses and read back from screenshots.
+// shows on each screen, driven by real key presses and read back from screenshots by the
+// screen reader.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "fatal_line.h"
 #include "harness.h"
+#include "screen_reader.h"
 
-namespace kolvex::window_testing {
+namespace kolvex::testing {
 namespace {
 
-constexpr Rgb background{50, 50, 50};
-constexpr Rgb white{255, 255, 255};
-constexpr int screenW = 1280, screenH = 1024;
-
-bool colored(Rgb p) {
-  return p != background && p != white;
-}
-
-// Pixels x0..x1, y0..y1, ends included.
-struct Box {
-  int x0, y0, x1, y1;
-  bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-
-// What a line of n characters of the 7 x 13 font at pen x, baseline y can cover.
-Box textBox(int n, int x, int y) {
-  return {x, y - 11, x + 7 * n - 1, y + 1};
-}
-Box textBox(std::string_view text, int x, int y) {
-  return textBox(static_cast<int>(text.size()), x, y);
-}
-Box square(int x, int y) {
-  return {x, y, x + 9, y + 9};
-}
-
-int countIn(const Image& img, const Box& b, bool (*pick)(Rgb)) {
-  int n = 0;
-  for (int y = std::max(b.y0, 0); y <= std::min(b.y1, img.height - 1); ++y) {
-    for (int x = std::max(b.x0, 0); x <= std::min(b.x1, img.width - 1); ++x)
-      n += pick(img.At(x, y));
-  }
-  return n;
-}
-bool isWhite(Rgb p) {
-  return p == white;
-}
+constexpr int screenW = 1280, screenH = 1024;  // the X server's, not the game's
 
 // Collects the first few problems of a screen check.
 class Problems {
@@ -77,60 +44,44 @@ class Problems {
   std::ostringstream text_;
 };
 
-std::string describe(Rgb p) {
-  return cat("(", int(p.r), ",", int(p.g), ",", int(p.b), ")");
+// What a screenshot must show: empty when it does, else what it shows instead.
+using Check = std::function<std::string(const Image&)>;
+
+// The screen, pixel for pixel what the core draws, at the scale.
+Check screenAt(Screen wanted, double scale = 1) {
+  return [=](const Image& img) { return screenProblems(img, wanted, scale); };
 }
+const Check checkTitle = screenAt(Screen::Title);
+const Check checkGameOver = screenAt(Screen::GameOver);
 
-const std::array<Box, 7> titleText = {
-    textBox("ZU KOLVEX", 69, 60),
-    textBox("Press [Enter] to Start", 24, 100),
-    textBox("Move Left:  [<]", 49, 240),
-    textBox("Move Right: [>]", 49, 260),
-    textBox("Speed: [Down Arrow]", 35, 280),
-    textBox("Rotate: [Space Bar]", 35, 300),
-    textBox(13, 55, 380),  // the author credit
-};
-const std::array<Box, 4> titlePicture = {square(95, 20), square(85, 30), square(95, 30),
-                                         square(105, 30)};
-
-std::string checkTitle(const Image& img) {
+// A playing screen on an empty board: a whole falling piece, the preview, score 0 and
+// nothing else.
+std::string checkFreshPlay(const Image& img) {
+  const Reading r = readScreen(img);
+  if (std::string seen = screenProblems(r, Screen::Playing); !seen.empty()) return seen;
   Problems p;
-  if (img.width != 200 || img.height != 400) return "not 200 x 400";
-  for (int y = 0; y < img.height; ++y) {
-    for (int x = 0; x < img.width; ++x) {
-      const Rgb c = img.At(x, y);
-      const bool picture = std::any_of(titlePicture.begin(), titlePicture.end(),
-                                       [&](const Box& b) { return b.Contains(x, y); });
-      const bool text = std::any_of(titleText.begin(), titleText.end(),
-                                    [&](const Box& b) { return b.Contains(x, y); });
-      if (picture && c != white) p.Add("T picture pixel ", x, ",", y, " is ", describe(c));
-      if (!picture && text && c != white && c != background) {
-        p.Add("text pixel ", x, ",", y, " is ", describe(c));
-      }
-      if (!picture && !text && c != background) {
-        p.Add("pixel ", x, ",", y, " outside the picture and texts is ", describe(c));
-      }
-    }
-  }
-  for (const Box& b : titleText) {
-    if (countIn(img, b, isWhite) == 0) p.Add("no text at ", b.x0, ",", b.y1 - 1);
-  }
+  if (r.pieceCells.size() != 4) p.Add(r.pieceCells.size(), " cells of the falling piece, not 4");
+  if (r.preview < 0) p.Add("no preview piece");
+  if (lockedCells(r.record) != 0) p.Add(lockedCells(r.record), " locked cells on a new board");
+  if (r.record.score != 0) p.Add("score ", r.record.score, ", not 0");
   return p.Text();
 }
 
-// Board cells (column, row) mostly covered by a colour other than white and background:
-// the falling piece.
+// The falling piece's board cells (column, row) on a playing screen, else none.
 using Cells = std::set<std::pair<int, int>>;
 Cells fallingCells(const Image& img) {
+  const Reading r = readScreen(img);
   Cells cells;
-  for (int r = 0; r < 20; ++r) {
-    for (int c = 0; c < 10; ++c) {
-      if (countIn(img, {20 * c, 20 * r, 20 * c + 19, 20 * r + 19}, colored) >= 300) {
-        cells.insert({c, r});
-      }
-    }
+  if (r.screen == Screen::Playing) {
+    for (const Cell& c : r.pieceCells) cells.insert({c.column, c.row});
   }
   return cells;
+}
+
+// Whether the falling piece looks different turned: any piece but the square.
+bool turnablePieceShows(const Image& img) {
+  const Reading r = readScreen(img);
+  return r.screen == Screen::Playing && r.pieceCells.size() == 4 && turnsVisibly(r.piece);
 }
 
 // The shape of a set of cells, moved to the top left corner.
@@ -150,90 +101,6 @@ int topRow(const Cells& cells) {
   int minR = -1;
   for (auto [c, r] : cells) minR = minR < 0 ? r : std::min(minR, r);
   return minR;
-}
-bool isSquarePiece(const Cells& cells) {
-  return shape(cells) == Cells{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-}
-
-const Box scoreLine = textBox("Score: 0", 10, 30);
-const Box preview{150, 10, 189, 49};
-
-// A playing screen on an empty board: a whole falling piece, the score line, the preview,
-// and nothing else.
-std::string checkFreshPlay(const Image& img) {
-  Problems p;
-  if (img.width != 200 || img.height != 400) return "not 200 x 400";
-  const Cells cells = fallingCells(img);
-  if (cells.size() != 4) p.Add(cells.size(), " cells of the falling piece, not 4");
-  if (countIn(img, scoreLine, isWhite) == 0) p.Add("no score line");
-  if (countIn(img, preview, isWhite) < 200) p.Add("no preview piece");
-  for (int y = 0; y < img.height; ++y) {
-    for (int x = 0; x < img.width; ++x) {
-      const Rgb c = img.At(x, y);
-      if (colored(c) && !cells.contains({x / 20, y / 20})) {
-        p.Add("coloured pixel ", x, ",", y, " outside the falling piece");
-      }
-      if (c == white && !scoreLine.Contains(x, y) && !preview.Contains(x, y)) {
-        p.Add("white pixel ", x, ",", y, " on an empty board");
-      }
-    }
-  }
-  return p.Text();
-}
-
-// The skyline along the bottom of the game-over screen, 10 x 10 blocks.
-constexpr std::array<std::string_view, 10> skyline = {
-    "...............###..", "................#...", "....................", "....................",
-    "...#..........#.....", "...#..........#.....", ".#.##..#.#....#...#.", ".#.###.#.##.#.##.##.",
-    "####.###.#.##.######", "####.###############",
-};
-
-std::string checkGameOver(const Image& img) {
-  Problems p;
-  if (img.width != 200 || img.height != 400) return "not 200 x 400";
-  const Box gameOver = textBox("Game Over!", 66, 130);
-  const Box restart = textBox("Press [R] to Restart", 30, 150);
-  const Box score = textBox(13, 60, 30);  // "Score: " and up to six digits, from x 60
-  const Box message = textBox(28, 3, 260), address = textBox(17, 41, 275);
-  if (countIn(img, gameOver, isWhite) == 0) p.Add("no \"Game Over!\"");
-  if (countIn(img, restart, isWhite) == 0) p.Add("no restart prompt");
-  if (countIn(img, score, isWhite) == 0) p.Add("no score line");
-  for (int y = 0; y < img.height; ++y) {
-    for (int x = 0; x < img.width; ++x) {
-      const Rgb c = img.At(x, y);
-      if (y >= 300) {
-        const bool block =
-            skyline[static_cast<std::size_t>((y - 300) / 10)][static_cast<std::size_t>(x / 10)] ==
-            '#';
-        if (c != (block ? white : background)) {
-          p.Add("skyline pixel ", x, ",", y, " is ", describe(c));
-        }
-      } else if (message.Contains(x, y) || address.Contains(x, y)) {
-        continue;  // the message line, in its own colour
-      } else if (gameOver.Contains(x, y) || restart.Contains(x, y) || score.Contains(x, y)) {
-        if (c != white && c != background) p.Add("text pixel ", x, ",", y, " is ", describe(c));
-      } else if (c != background) {
-        p.Add("pixel ", x, ",", y, " outside the texts is ", describe(c));
-      }
-    }
-  }
-  return p.Text();
-}
-
-// The title screen at twice the size, every pixel a uniform 2 x 2 block.
-std::string checkDoubledTitle(const Image& img) {
-  if (img.width != 400 || img.height != 800) return "not 400 x 800";
-  Image half{200, 400, {}};
-  for (int y = 0; y < img.height; y += 2) {
-    for (int x = 0; x < img.width; x += 2) {
-      const Rgb c = img.At(x, y);
-      if (img.At(x + 1, y) != c || img.At(x, y + 1) != c || img.At(x + 1, y + 1) != c) {
-        return cat("block at ", x, ",", y, " is not uniform");
-      }
-      half.pixels.push_back(c);
-    }
-  }
-  return checkTitle(half);
 }
 
 class WindowTest : public ::testing::Test {
@@ -256,12 +123,12 @@ class WindowTest : public ::testing::Test {
   }
 
   // Waits until the screen passes the check; otherwise fails, keeping the last screenshot.
-  Image Await(const std::string& what, std::string (*check)(const Image&), Duration limit = 5s) {
+  Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
     auto [shot, ok] = game_->WaitFor([&](const Image& img) { return check(img).empty(); }, limit);
     if (!ok) {
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
       const std::string path = cat(info->name(), "-", what, ".ppm");
-      shot.Save(path);
+      writePpm(path, shot);
       ADD_FAILURE() << "no " << what << " screen (last screenshot in " << path << "):\n"
                     << check(shot);
     }
@@ -269,23 +136,26 @@ class WindowTest : public ::testing::Test {
   }
 
   Image AwaitChange(const Cells& before, Duration limit = 2s) {
-    return game_->WaitFor([&](const Image& img) { return fallingCells(img) != before; }, limit)
+    return game_
+        ->WaitFor(
+            [&](const Image& img) {
+              const Cells c = fallingCells(img);
+              return c.size() == 4 && c != before;
+            },
+            limit)
         .first;
   }
 
-  // Holds Down until a piece other than the square one falls, near the top.
-  Cells AwaitTurnablePiece(Cells cells) {
-    if (!isSquarePiece(cells)) return cells;
+  // Holds Down until a piece that looks different turned falls, near the top.
+  Cells AwaitTurnablePiece(const Image& play) {
+    if (turnablePieceShows(play)) return fallingCells(play);
     game_->KeyDown("Down");
     const auto [shot, ok] = game_->WaitFor(
-        [](const Image& img) {
-          const Cells c = fallingCells(img);
-          return c.size() == 4 && !isSquarePiece(c) && topRow(c) <= 2;
-        },
+        [](const Image& img) { return turnablePieceShows(img) && topRow(fallingCells(img)) <= 2; },
         20s);
     game_->KeyUp("Down");
     EXPECT_TRUE(ok) << "only square pieces came";
-    return fallingCells(game_->Screenshot());
+    return fallingCells(game_->WaitFor(turnablePieceShows).first);
   }
 
   Image PlayToGameOver() {
@@ -304,7 +174,7 @@ class WindowTest : public ::testing::Test {
   }
 
   std::optional<XServer> server_;
-  std::optional<Game> game_;
+  std::optional<RunningGame> game_;
 };
 
 // What SDL's disk audio driver wrote: the mixed output as 16-bit stereo at 44100 Hz, in
@@ -396,10 +266,7 @@ TEST_F(WindowTest, ThemeOnTheTitleCollisionsInPlayMusicAtGameOver) {
   game_->AskToClose();
   EXPECT_EQ(game_->WaitForExit(5s), 0);
   // SDL's disk driver announces itself on standard error; nothing else may be there.
-  std::istringstream lines(game_->ErrorOutput());
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_EQ(line.rfind("CRITICAL:", 0), 0u) << line;
-  }
+  EXPECT_EQ(withoutDiskDriverNotice(game_->ErrorOutput()), "");
 }
 
 // The window at each monitor scale: its title, a fixed size (WM size hints with minimum =
@@ -407,62 +274,48 @@ TEST_F(WindowTest, ThemeOnTheTitleCollisionsInPlayMusicAtGameOver) {
 struct Scale {
   std::string name;
   std::string dpi;  // Xft.dpi as the resource holds it, empty for unset
-  int width, height;
-  std::string (*check)(const Image&);
-  int screenWidth = screenW, screenHeight = screenH;
+  double scale;     // of the window and the picture in it
+  int displayWidth = screenW, displayHeight = screenH;
 };
 
 std::ostream& operator<<(std::ostream& out, const Scale& s) {
   return out << s.name;
 }
 
-// At 1.5 no pixel is copied whole; the middles of the T picture's squares and a spot of
-// background are still what they are at scale 1.
-std::string checkOneAndAHalfTitle(const Image& img) {
-  if (img.width != 300 || img.height != 600) return "not 300 x 600";
-  Problems p;
-  for (const Box& b : titlePicture) {
-    const Rgb c = img.At((b.x0 + 5) * 3 / 2, (b.y0 + 5) * 3 / 2);
-    if (c != white) p.Add("T square at ", b.x0, ",", b.y0, " shows ", describe(c));
-  }
-  if (img.At(150, 250) != background) p.Add("no background at 150,250");
-  return p.Text();
-}
-
 class WindowScaleTest : public WindowTest, public ::testing::WithParamInterface<Scale> {};
 
 TEST_P(WindowScaleTest, OpensAFixedSizeWindowTitledKolvex) {
   const Scale& s = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Start(s.dpi, {}, s.screenWidth, s.screenHeight));
+  ASSERT_NO_FATAL_FAILURE(Start(s.dpi, {}, s.displayWidth, s.displayHeight));
+  const int windowWidth = static_cast<int>(screenWidth * s.scale);
+  const int windowHeight = static_cast<int>(screenHeight * s.scale);
   const WindowFacts f = game_->Facts();
   EXPECT_EQ(f.title, "Kolvex");
-  EXPECT_EQ(std::make_pair(f.width, f.height), std::make_pair(s.width, s.height));
+  const auto size = std::make_pair(windowWidth, windowHeight);
+  EXPECT_EQ(std::make_pair(f.width, f.height), size);
   EXPECT_TRUE(f.hasMinSize && f.hasMaxSize) << "no size limits: resizable";
-  EXPECT_EQ(std::make_pair(f.minWidth, f.minHeight), std::make_pair(s.width, s.height));
-  EXPECT_EQ(std::make_pair(f.maxWidth, f.maxHeight), std::make_pair(s.width, s.height));
+  EXPECT_EQ(std::make_pair(f.minWidth, f.minHeight), size);
+  EXPECT_EQ(std::make_pair(f.maxWidth, f.maxHeight), size);
   // Centred across the one monitor, a third of the height left over above it.
-  EXPECT_EQ(f.x, (s.screenWidth - s.width) / 2);
-  EXPECT_EQ(f.y, (s.screenHeight - s.height) / 3);
-  Await("title", s.check);
+  EXPECT_EQ(f.x, (s.displayWidth - windowWidth) / 2);
+  EXPECT_EQ(f.y, (s.displayHeight - windowHeight) / 3);
+  // At a whole scale each pixel of the screen a uniform block, no smoothing; at 1.5 the
+  // pixel under the middle of each.
+  Await("title", screenAt(Screen::Title, s.scale));
   CloseAndExpectCleanExit();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     XftDpi, WindowScaleTest,
-    ::testing::Values(Scale{"Unset", "", 200, 400, checkTitle},
-                      // Each logical pixel a uniform 2 x 2 block: no smoothing.
-                      Scale{"Dpi192", "192", 400, 800, checkDoubledTitle},
-                      Scale{"Dpi144", "144", 300, 600, checkOneAndAHalfTitle},
+    ::testing::Values(Scale{"Unset", "", 1}, Scale{"Dpi192", "192", 2}, Scale{"Dpi144", "144", 1.5},
                       // Figures no desktop means count as unset.
-                      Scale{"DpiInf", "inf", 200, 400, checkTitle},
-                      Scale{"DpiTiny", "1e-300", 200, 400, checkTitle},
-                      Scale{"Dpi1", "1", 200, 400, checkTitle},
-                      Scale{"Dpi3932", "3932", 200, 400, checkTitle},
+                      Scale{"DpiInf", "inf", 1}, Scale{"DpiTiny", "1e-300", 1},
+                      Scale{"Dpi1", "1", 1}, Scale{"Dpi3932", "3932", 1},
                       // Twice the size would not fit a 640 x 480 screen: the largest whole
                       // factor that does.
-                      Scale{"Dpi192On640x480", "192", 200, 400, checkTitle, 640, 480},
+                      Scale{"Dpi192On640x480", "192", 1, 640, 480},
                       // Three times would not fit 1280 x 1024 either; twice does.
-                      Scale{"Dpi288", "288", 400, 800, checkDoubledTitle}),
+                      Scale{"Dpi288", "288", 2}),
     [](const auto& test) { return test.param.name; });
 
 TEST_F(WindowTest, ShowsTheTitleScreenUntilEnter) {
@@ -484,7 +337,7 @@ TEST_F(WindowTest, EnterStartsPlayLeftRightAndSpaceMoveAndTurnThePiece) {
   for (auto [c, r] : cells) {
     EXPECT_TRUE(c >= 3 && c <= 6) << "piece cell in column " << c << ", outside 3 to 6";
   }
-  cells = AwaitTurnablePiece(cells);
+  cells = AwaitTurnablePiece(play);
   ASSERT_EQ(cells.size(), 4u);
 
   // Gravity may move it down meanwhile; the shape and the column tell the moves apart.
@@ -501,9 +354,12 @@ TEST_F(WindowTest, EnterStartsPlayLeftRightAndSpaceMoveAndTurnThePiece) {
 
   cells = moved;
   game_->Press("space");
-  const Image turned =
-      game_->WaitFor([&](const Image& img) { return shape(fallingCells(img)) != shape(cells); })
-          .first;
+  const Image turned = game_
+                           ->WaitFor([&](const Image& img) {
+                             const Cells c = fallingCells(img);
+                             return c.size() == 4 && shape(c) != shape(cells);
+                           })
+                           .first;
   moved = fallingCells(turned);
   EXPECT_EQ(moved.size(), 4u);
   EXPECT_NE(shape(moved), shape(cells)) << "Space did not turn the piece";
@@ -517,7 +373,10 @@ TEST_F(WindowTest, KeepsPlayingUnfocusedAndUnmapped) {
   Await("title", checkTitle);
   game_->Press("Return");
   const int row = topRow(fallingCells(Await("playing", checkFreshPlay)));
-  auto topNow = [&] { return topRow(fallingCells(game_->Screenshot())); };
+  auto topNow = [&] {
+    return topRow(fallingCells(
+        game_->WaitFor([](const Image& img) { return fallingCells(img).size() == 4; }).first));
+  };
 
   game_->FocusElsewhere();
   std::this_thread::sleep_for(1500ms);  // about 2.7 rows
@@ -542,13 +401,8 @@ TEST_F(WindowTest, HoldingDownEndsTheGameAndRStartsANewOne) {
 
   game_->Press("r");
   const Image again = Await("new-game", checkFreshPlay);
-  // The score line of the new game reads as the first game's did at its start.
-  for (int y = scoreLine.y0; y <= scoreLine.y1; ++y) {
-    for (int x = scoreLine.x0; x <= scoreLine.x1; ++x) {
-      ASSERT_EQ(again.At(x, y) == white, firstPlay.At(x, y) == white)
-          << "score line differs at " << x << "," << y;
-    }
-  }
+  // The score of the new game reads as the first game's did at its start.
+  EXPECT_EQ(readScreen(again).record.score, readScreen(firstPlay).record.score);
   CloseAndExpectCleanExit();
 }
 
@@ -569,9 +423,9 @@ TEST_F(WindowTest, LosingTheDisplayEndsTheRunWithTheFatalLine) {
   const std::optional<int> status = game_->WaitForExit(5s);
   ASSERT_TRUE(status.has_value()) << "still running 5 s after the display went";
   EXPECT_EQ(*status, 1);
-  const std::regex oneFatalLine(
-      "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d Lost the connection to the display\\n");
-  EXPECT_TRUE(std::regex_match(game_->ErrorOutput(), oneFatalLine)) << game_->ErrorOutput();
+  EXPECT_TRUE(std::regex_match(game_->ErrorOutput(),
+                               fatalLinePattern("Lost the connection to the display")))
+      << game_->ErrorOutput();
 }
 
 // A start-up that cannot go on ends at once with status 1 and exactly one line on
@@ -603,9 +457,8 @@ TEST_P(StartUpFailureTest, EndsWithOneFatalLine) {
   const Outcome outcome = runAlone(KOLVEX_EXECUTABLE, environment);
   ASSERT_TRUE(outcome.status.has_value()) << "still running";
   EXPECT_EQ(*outcome.status, 1);
-  const std::regex oneFatalLine(
-      cat("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ", c.message, "\\n"));
-  EXPECT_TRUE(std::regex_match(outcome.errorOutput, oneFatalLine)) << outcome.errorOutput;
+  EXPECT_TRUE(std::regex_match(outcome.errorOutput, fatalLinePattern(c.message)))
+      << outcome.errorOutput;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -631,4 +484,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 }  // namespace
-}  // namespace kolvex::window_testing
+}  // namespace kolvex::testing
