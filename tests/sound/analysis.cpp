@@ -5,7 +5,7 @@
 #include <complex>
 #include <numbers>
 
-namespace kolvex::test {
+namespace kolvex::testing {
 namespace {
 
 void fft(std::vector<std::complex<double>>& a) {
@@ -105,4 +105,4 @@ ToneSpectrum measureTone(const std::vector<double>& signal, double rate, double 
           10 * std::log10(std::max(spur, 1e-300) / tone)};
 }
 
-}  // namespace kolvex::test
+}  // namespace kolvex::testing

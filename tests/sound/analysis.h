@@ -5,7 +5,7 @@
 
 #include "shell/audio/sample_source.h"
 
-namespace kolvex::test {
+namespace kolvex::testing {
 
 // Every frame of `source`, interleaved, read in blocks of `block` frames.
 std::vector<int16_t> readAll(SampleSource& source, size_t block = 1000);
@@ -30,4 +30,4 @@ struct ToneSpectrum {
 // Uses the first power of two of `signal`'s samples that fits.
 ToneSpectrum measureTone(const std::vector<double>& signal, double rate, double hz);
 
-}  // namespace kolvex::test
+}  // namespace kolvex::testing

@@ -19,6 +19,7 @@
 
 #include "analysis.h"
 #include "fakes.h"
+#include "fatal_line.h"
 #include "shell/audio/audio_context.h"
 #include "shell/audio/load_sound.h"
 #include "shell/audio/mp3_source.h"
@@ -46,7 +47,7 @@ void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
 class TempDir {
  public:
   TempDir() {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '-');
     path_ = fs::temp_directory_path() / ("kolvex-sound-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(path_);
@@ -129,7 +130,7 @@ TEST(AudioContext, RefusesAStreamAtAnotherRate) {
 TEST(AudioContext, ReportsAPlayerWhoseDecodingFails) {
   auto context = openContext();
   ASSERT_NE(context, nullptr);
-  StreamPlayer* player = newPlayer(*context, std::make_unique<test::FailingSource>(100000, 3000),
+  StreamPlayer* player = newPlayer(*context, std::make_unique<testing::FailingSource>(100000, 3000),
                                    {.headFrames = 1000, .aheadFrames = 4096, .chunkFrames = 1024});
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(context->Start().Ok());
@@ -153,7 +154,7 @@ TEST(AudioContext, PlaysAStreamToTheDeviceAndStopsAtItsEnd) {
   {
     Result<std::unique_ptr<Mp3Source>> reference = Mp3Source::Open(bytes, sampleRate);
     ASSERT_TRUE(reference.Ok()) << reference.Error();
-    expected = test::readAll(*reference.Value());
+    expected = testing::readAll(*reference.Value());
   }
   {
     auto context = openContext();
@@ -229,7 +230,7 @@ void PrintTo(const FatalCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class StartUpFailure : public testing::TestWithParam<FatalCase> {};
+class StartUpFailure : public ::testing::TestWithParam<FatalCase> {};
 
 TEST_P(StartUpFailure, EndsWithOneFatalLineAndStatus1) {
   const FatalCase& c = GetParam();
@@ -244,14 +245,12 @@ TEST_P(StartUpFailure, EndsWithOneFatalLineAndStatus1) {
 
   const ProbeRun run = probe(tree, c.file, c.driver);
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(std::regex_match(
-      run.err, std::regex(std::string(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d )") + c.line + "\n")))
-      << run.err;
+  EXPECT_TRUE(std::regex_match(run.err, testing::fatalLinePattern(c.line))) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpFailure,
-    testing::Values(
+    ::testing::Values(
         FatalCase{"MissingFile", "sounds/missing.mp3", "dummy",
                   "Failed to read embedded file: open sounds/missing\\.mp3: file does not exist"},
         FatalCase{"GarbageBytes", "sounds/garbage.mp3", "dummy", "Failed to decode MP3: .+"},
@@ -259,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"EmptyFile", "sounds/empty.mp3", "dummy", "Failed to decode MP3: .+"},
         FatalCase{"NoAudioDevice", "sounds/good.mp3", "no-such-driver",
                   "Failed to open audio device: .+"}),
-    [](const testing::TestParamInfo<FatalCase>& test) { return test.param.name; });
+    [](const ::testing::TestParamInfo<FatalCase>& test) { return test.param.name; });
 
 TEST(StartUp, LoadsAGoodFileSilently) {
   TempDir dir;

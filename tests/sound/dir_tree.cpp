@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace kolvex::test {
+namespace kolvex::testing {
 
 DirTree::DirTree(const std::filesystem::path& root) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -18,4 +18,4 @@ DirTree::DirTree(const std::filesystem::path& root) {
   tree_ = FileTree(files_);
 }
 
-}  // namespace kolvex::test
+}  // namespace kolvex::testing

@@ -7,7 +7,7 @@
 
 #include "shell/audio/file_tree.h"
 
-namespace kolvex::test {
+namespace kolvex::testing {
 
 // The files under a folder, read into memory, as a FileTree with paths relative to it.
 class DirTree {
@@ -22,4 +22,4 @@ class DirTree {
   FileTree tree_{{}};
 };
 
-}  // namespace kolvex::test
+}  // namespace kolvex::testing

@@ -23,7 +23,7 @@ void PrintTo(const Asset& c, std::ostream* os) {
   *os << c.path;
 }
 
-class EmbeddedSound : public testing::TestWithParam<Asset> {};
+class EmbeddedSound : public ::testing::TestWithParam<Asset> {};
 
 TEST_P(EmbeddedSound, IsThereAndDecodes) {
   const Asset& asset = GetParam();
@@ -39,9 +39,9 @@ TEST_P(EmbeddedSound, IsThereAndDecodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, EmbeddedSound,
-                         testing::Values(Asset{"Collide", placeSoundFile, 0.14},
-                                         Asset{"Theme", startSoundFile, 92},
-                                         Asset{"GameOver", gameOverSoundFile, 218}),
+                         ::testing::Values(Asset{"Collide", placeSoundFile, 0.14},
+                                           Asset{"Theme", startSoundFile, 92},
+                                           Asset{"GameOver", gameOverSoundFile, 218}),
                          [](const auto& test) { return test.param.name; });
 
 TEST(SoundFS, RefusesPathsItDoesNotHold) {

@@ -8,7 +8,7 @@
 
 #include "shell/audio/sample_source.h"
 
-namespace kolvex::test {
+namespace kolvex::testing {
 
 // Frames 1, 2, 3, ... on the left and their negatives on the right, so that every frame
 // tells where in the stream it came from, and silence (0) is never part of a stream.
@@ -125,4 +125,4 @@ class StuckSource : public RampSource {
   bool released_ = false;
 };
 
-}  // namespace kolvex::test
+}  // namespace kolvex::testing

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   }
   // Never freed, like the game's embedded files: the decoder thread may still be reading
   // the bytes while the process exits. Held by a static so it is not a leak either.
-  static const test::DirTree* const files = new test::DirTree(argv[1]);
+  static const testing::DirTree* const files = new testing::DirTree(argv[1]);
   Result<std::unique_ptr<AudioContext>> opened = AudioContext::Open(sampleRate);
   if (!opened.Ok()) fatal("Failed to open audio device: " + opened.Error());
   static AudioContext* const context = opened.Value().release();

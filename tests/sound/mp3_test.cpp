@@ -17,7 +17,7 @@
 namespace kolvex {
 namespace {
 
-using test::channelOf;
+using testing::channelOf;
 
 std::vector<unsigned char> fixture(const std::string& name) {
   std::ifstream in(std::string(KOLVEX_SOUND_DATA) + "/" + name, std::ios::binary);
@@ -42,7 +42,7 @@ void PrintTo(const LengthCase& c, std::ostream* os) {
   *os << c.file;
 }
 
-class Mp3Length : public testing::TestWithParam<LengthCase> {};
+class Mp3Length : public ::testing::TestWithParam<LengthCase> {};
 
 // The encoder pads both ends; gapless decoding gives back exactly what went in.
 TEST_P(Mp3Length, IsExactlyTheSourceLengthAt44100) {
@@ -55,7 +55,7 @@ TEST_P(Mp3Length, IsExactlyTheSourceLengthAt44100) {
   EXPECT_EQ(source->SampleRate(), 44100);
   EXPECT_EQ(source->Frames(), c.frames);
   // Blocks of odd sizes, so that the end falls inside one.
-  EXPECT_EQ(test::readAll(*source, 777).size(), size_t(c.frames) * 2);
+  EXPECT_EQ(testing::readAll(*source, 777).size(), size_t(c.frames) * 2);
   EXPECT_EQ(source->Error(), "");
 }
 
@@ -67,21 +67,21 @@ std::string nameOf(std::string file) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Length,
-                         testing::Values(LengthCase{"chirps_44k.mp3", 44100, 2, 12345},
-                                         LengthCase{"chirps_44k_id3v24.mp3", 44100, 2, 12345},
-                                         LengthCase{"sine1k_48k.mp3", 48000, 2, 22050},
-                                         LengthCase{"mono500_32k.mp3", 32000, 1, 11025}),
+                         ::testing::Values(LengthCase{"chirps_44k.mp3", 44100, 2, 12345},
+                                           LengthCase{"chirps_44k_id3v24.mp3", 44100, 2, 12345},
+                                           LengthCase{"sine1k_48k.mp3", 48000, 2, 22050},
+                                           LengthCase{"mono500_32k.mp3", 32000, 1, 11025}),
                          [](const auto& test) { return nameOf(test.param.file); });
 
 TEST(Mp3Source, DecodesEachChannelInPlaceWithNoDelay) {
   const auto bytes = fixture("chirps_44k.mp3");
   auto source = open(bytes);
   ASSERT_NE(source, nullptr);
-  const auto stereo = test::readAll(*source);
+  const auto stereo = testing::readAll(*source);
   // Sweeps look alike nowhere else, so a shift of even a sample or two, or a swap of the
   // channels, costs most of the match.
-  EXPECT_GT(test::snrDb(test::chirp(12345, 44100, 200, 2000, 0.5), channelOf(stereo, 0)), 20);
-  EXPECT_GT(test::snrDb(test::chirp(12345, 44100, 3000, 600, 0.4), channelOf(stereo, 1)), 20);
+  EXPECT_GT(testing::snrDb(testing::chirp(12345, 44100, 200, 2000, 0.5), channelOf(stereo, 0)), 20);
+  EXPECT_GT(testing::snrDb(testing::chirp(12345, 44100, 3000, 600, 0.4), channelOf(stereo, 1)), 20);
 }
 
 TEST(Mp3Source, SkipsAnId3v24TagAtTheStart) {
@@ -90,19 +90,19 @@ TEST(Mp3Source, SkipsAnId3v24TagAtTheStart) {
   ASSERT_EQ(std::string(tagged.begin(), tagged.begin() + 4), std::string("ID3\x04"));
   auto a = open(plain), b = open(tagged);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(test::readAll(*a), test::readAll(*b));
+  EXPECT_EQ(testing::readAll(*a), testing::readAll(*b));
 }
 
 TEST(Mp3Source, Resamples48kHzCleanly) {
   const auto bytes = fixture("sine1k_48k.mp3");
   auto source = open(bytes);
   ASSERT_NE(source, nullptr);
-  const auto stereo = test::readAll(*source);
+  const auto stereo = testing::readAll(*source);
   for (int channel = 0; channel < 2; ++channel) {
     // 16384 frames from the middle, clear of the ends.
     std::vector<double> x = channelOf(stereo, channel);
     x.erase(x.begin(), x.begin() + 2048);
-    const test::ToneSpectrum s = test::measureTone(x, 44100, 1000);
+    const testing::ToneSpectrum s = testing::measureTone(x, 44100, 1000);
     EXPECT_NEAR(s.peakHz, 1000, 3);
     EXPECT_LT(s.restDb, -60) << "everything but the tone, channel " << channel;
     RecordProperty("rest_db_" + std::to_string(channel), std::to_string(s.restDb));
@@ -116,15 +116,15 @@ TEST(Mp3Source, PlaysAMonoFileOnBothChannelsAtItsPitch) {
   const auto bytes = fixture("mono500_32k.mp3");
   auto source = open(bytes);
   ASSERT_NE(source, nullptr);
-  const auto stereo = test::readAll(*source);
+  const auto stereo = testing::readAll(*source);
   ASSERT_EQ(stereo.size(), 11025u * 2);
   for (size_t i = 0; i < stereo.size(); i += 2) ASSERT_EQ(stereo[i], stereo[i + 1]) << i / 2;
-  const test::ToneSpectrum s = test::measureTone(channelOf(stereo, 0), 44100, 500);
+  const testing::ToneSpectrum s = testing::measureTone(channelOf(stereo, 0), 44100, 500);
   EXPECT_NEAR(s.peakHz, 500, 6);
   EXPECT_LT(s.restDb, -40);
 }
 
-class Mp3Restart : public testing::TestWithParam<const char*> {};
+class Mp3Restart : public ::testing::TestWithParam<const char*> {};
 
 // Restarting part-way gives the very samples of a first run, with the resampler's
 // history cleared as well.
@@ -135,16 +135,22 @@ TEST_P(Mp3Restart, RepeatsTheFirstRunExactly) {
   std::vector<int16_t> part(2 * 5000);
   reused->Read(part);
   ASSERT_TRUE(reused->Restart());
-  EXPECT_EQ(test::readAll(*reused, 1234), test::readAll(*fresh, 4096));
+  EXPECT_EQ(testing::readAll(*reused, 1234), testing::readAll(*fresh, 4096));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Restart,
-                         testing::Values("chirps_44k.mp3", "sine1k_48k.mp3", "mono500_32k.mp3"),
+                         ::testing::Values("chirps_44k.mp3", "sine1k_48k.mp3", "mono500_32k.mp3"),
                          [](const auto& test) { return nameOf(test.param); });
+
+// What a file that is no playable MP3 gives, and the reason the opening must name.
+struct Refusal {
+  std::vector<unsigned char> bytes;
+  std::string reason;
+};
 
 struct BadCase {
   const char* name;
-  std::vector<unsigned char> (*bytes)();
+  Refusal (*make)();
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) {
@@ -159,31 +165,43 @@ std::vector<unsigned char> garbage() {
   return bytes;
 }
 
-std::vector<unsigned char> prefix(const std::string& file, double share) {
-  auto bytes = fixture(file);
-  bytes.resize(size_t(bytes.size() * share));
-  return bytes;
+Refusal noFrame(std::vector<unsigned char> bytes) {
+  return {std::move(bytes), "no MPEG audio frame found"};
 }
 
-class Mp3Refused : public testing::TestWithParam<BadCase> {};
+// The first share of a fixture: the reason counts the bytes there and the whole file's.
+Refusal cutShort(const std::string& file, double share) {
+  auto bytes = fixture(file);
+  const size_t whole = bytes.size();
+  bytes.resize(size_t(whole * share));
+  return {bytes, "cut short: " + std::to_string(bytes.size()) + " of its " + std::to_string(whole) +
+                     " bytes are there"};
+}
 
-TEST_P(Mp3Refused, FailsToOpenWithAReason) {
-  const std::vector<unsigned char> bytes = GetParam().bytes();
-  const Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, 44100);
-  EXPECT_FALSE(source.Ok());
-  EXPECT_NE(source.Error(), "");
-  std::printf("%s: %s\n", GetParam().name, source.Error().c_str());
+class Mp3Refused : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(Mp3Refused, FailsToOpenNamingTheReason) {
+  const Refusal refusal = GetParam().make();
+  const Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(refusal.bytes, 44100);
+  ASSERT_FALSE(source.Ok());
+  EXPECT_EQ(source.Error(), refusal.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Mp3Refused,
-    testing::Values(
-        BadCase{"Empty", [] { return std::vector<unsigned char>(); }}, BadCase{"Garbage", garbage},
-        BadCase{"Text", [] { return std::vector<unsigned char>(3000, 'x'); }},
-        BadCase{"TruncatedAudio", [] { return prefix("chirps_44k.mp3", 0.6); }},
-        BadCase{"TruncatedInTheLastFrame", [] { return prefix("sine1k_48k.mp3", 0.99); }},
-        BadCase{"TruncatedInsideTheTag", [] { return prefix("chirps_44k_id3v24.mp3", 0.05); }}),
-    [](const testing::TestParamInfo<BadCase>& test) { return test.param.name; });
+    ::testing::Values(
+        BadCase{"Empty", [] { return noFrame({}); }},
+        BadCase{"Garbage", [] { return noFrame(garbage()); }},
+        BadCase{"Text", [] { return noFrame(std::vector<unsigned char>(3000, 'x')); }},
+        BadCase{"TruncatedAudio", [] { return cutShort("chirps_44k.mp3", 0.6); }},
+        BadCase{"TruncatedInTheLastFrame", [] { return cutShort("sine1k_48k.mp3", 0.99); }},
+        BadCase{"TruncatedInsideTheTag",
+                [] {
+                  auto bytes = fixture("chirps_44k_id3v24.mp3");
+                  bytes.resize(bytes.size() / 20);
+                  return Refusal{bytes, "cut short in its ID3v2 tag"};
+                }}),
+    [](const ::testing::TestParamInfo<BadCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace kolvex

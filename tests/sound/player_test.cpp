@@ -18,7 +18,7 @@
 namespace kolvex {
 namespace {
 
-using test::RampSource;
+using testing::RampSource;
 
 // Small sizes so that a test crosses the head, wraps the frames ahead and reaches the end.
 constexpr StreamPlayer::Sizes smallSizes{.headFrames = 100, .aheadFrames = 64, .chunkFrames = 16};
@@ -140,7 +140,7 @@ TEST(StreamPlayer, WaitsForItsHeadToBeDecoded) {
 }
 
 TEST(StreamPlayer, ADecodingErrorIsKeptAndEndsTheDecoding) {
-  Rig rig(std::make_unique<test::FailingSource>(streamFrames, 130));
+  Rig rig(std::make_unique<testing::FailingSource>(streamFrames, 130));
   EXPECT_FALSE(rig.player->Failed());
   rig.player->Play();
   const std::vector<int> heard = rig.PullDecoded(200);
@@ -153,8 +153,8 @@ TEST(StreamPlayer, ADecodingErrorIsKeptAndEndsTheDecoding) {
 
 TEST(StreamPlayer, AHeadThatFailedToDecodeIsNotDecodedAgain) {
   // The error comes inside the head, the decoder's first job for the player.
-  auto source = std::make_unique<test::FailingSource>(streamFrames, 30);
-  const test::FailingSource& watched = *source;
+  auto source = std::make_unique<testing::FailingSource>(streamFrames, 30);
+  const testing::FailingSource& watched = *source;
   auto player = StreamPlayer::Create(std::move(source), smallSizes);
   player->Play();
   EXPECT_FALSE(player->Refill());
@@ -188,7 +188,7 @@ void PrintTo(const RewindCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class Rewinding : public testing::TestWithParam<RewindCase> {};
+class Rewinding : public ::testing::TestWithParam<RewindCase> {};
 
 TEST_P(Rewinding, MovesToTheStartAndRestartsOnlyWhatWasPlaying) {
   const RewindCase& c = GetParam();
@@ -214,18 +214,18 @@ TEST_P(Rewinding, MovesToTheStartAndRestartsOnlyWhatWasPlaying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachState, Rewinding,
-                         testing::Values(RewindCase{"PlayingInTheHead", 60, false},
-                                         RewindCase{"PlayingPastTheHead", 500, false},
-                                         RewindCase{"PausedInTheHead", 60, true},
-                                         RewindCase{"PausedPastTheHead", 500, true},
-                                         RewindCase{"Finished", streamFrames + 10, false}),
-                         [](const testing::TestParamInfo<RewindCase>& test) {
+                         ::testing::Values(RewindCase{"PlayingInTheHead", 60, false},
+                                           RewindCase{"PlayingPastTheHead", 500, false},
+                                           RewindCase{"PausedInTheHead", 60, true},
+                                           RewindCase{"PausedPastTheHead", 500, true},
+                                           RewindCase{"Finished", streamFrames + 10, false}),
+                         [](const ::testing::TestParamInfo<RewindCase>& test) {
                            return test.param.name;
                          });
 
 TEST(StreamPlayer, AChunkInFlightDuringARewindIsDropped) {
-  auto source = std::make_unique<test::StuckSource>(streamFrames);
-  test::StuckSource& stuck = *source;
+  auto source = std::make_unique<testing::StuckSource>(streamFrames);
+  testing::StuckSource& stuck = *source;
   Rig rig(std::move(source));
   rig.player->Play();
   rig.PullDecoded(300);
@@ -265,13 +265,13 @@ void PrintTo(const SumCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class MixerSum : public testing::TestWithParam<SumCase> {};
+class MixerSum : public ::testing::TestWithParam<SumCase> {};
 
 TEST_P(MixerSum, AddsThePlayingPlayersAndClampsTo16Bits) {
   const SumCase& c = GetParam();
-  auto first = makePlayer(std::make_unique<test::ConstantSource>(c.a, 50));
-  auto second = makePlayer(std::make_unique<test::ConstantSource>(c.b, 50));
-  auto paused = makePlayer(std::make_unique<test::ConstantSource>(9999, 50));
+  auto first = makePlayer(std::make_unique<testing::ConstantSource>(c.a, 50));
+  auto second = makePlayer(std::make_unique<testing::ConstantSource>(c.b, 50));
+  auto paused = makePlayer(std::make_unique<testing::ConstantSource>(9999, 50));
   Mixer mixer({first.get(), second.get(), paused.get()});
   first->Play();
   second->Play();
@@ -283,11 +283,11 @@ TEST_P(MixerSum, AddsThePlayingPlayersAndClampsTo16Bits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sums, MixerSum,
-                         testing::Values(SumCase{"InRange", 1000, -300, 700},
-                                         SumCase{"OverTheTop", 20000, 20000, 32767},
-                                         SumCase{"UnderTheBottom", -20000, -20000, -32768},
-                                         SumCase{"OneOverTheTop", 32767, 1, 32767},
-                                         SumCase{"OneUnderTheBottom", -32768, -1, -32768}),
+                         ::testing::Values(SumCase{"InRange", 1000, -300, 700},
+                                           SumCase{"OverTheTop", 20000, 20000, 32767},
+                                           SumCase{"UnderTheBottom", -20000, -20000, -32768},
+                                           SumCase{"OneOverTheTop", 32767, 1, 32767},
+                                           SumCase{"OneUnderTheBottom", -32768, -1, -32768}),
                          [](const auto& test) { return test.param.name; });
 
 TEST(Mixer, FillsBuffersLargerThanItsBlock) {
@@ -324,8 +324,8 @@ TEST(DecoderThread, KeepsPlayersFedWhileTheGameRewinds) {
 }
 
 TEST(DecoderThread, GameThreadCallsNeverWaitForDecoding) {
-  auto source = std::make_unique<test::StuckSource>(100000);
-  test::StuckSource& stuck = *source;
+  auto source = std::make_unique<testing::StuckSource>(100000);
+  testing::StuckSource& stuck = *source;
   Rig rig(std::move(source));
   stuck.StickNextRead();  // the first read after the head
   DecoderThread decoder({rig.player.get()});
