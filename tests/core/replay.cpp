@@ -103,27 +103,32 @@ std::int64_t replayInstant(std::int64_t tick) {
 }
 
 std::uint64_t hashRecord(const Game& g) {
+  // Every field by name: a field added to the record stops this from compiling until it is
+  // hashed too.
+  const auto& [board, currentX, currentY, currentPiece, moveDownTimer, score, spacePressed,
+               leftPressed, rightPressed, state, nextPiece, currentPieceColor, nextPieceColor,
+               messageChangeTimer, currentMessageIndex, messages, gameOverTime] = g;
   Fnv h;
-  for (const auto& row : g.board) {
+  for (const auto& row : board) {
     for (const auto cell : row) h.Int(cell);
   }
-  h.Int(g.currentX);
-  h.Int(g.currentY);
-  h.Piece(g.currentPiece);
-  h.Int(g.moveDownTimer);
-  h.Int(g.score);
-  h.Int(g.spacePressed);
-  h.Int(g.leftPressed);
-  h.Int(g.rightPressed);
-  h.Int(g.state);
-  h.Piece(g.nextPiece);
-  h.Colour(g.currentPieceColor);
-  h.Colour(g.nextPieceColor);
-  h.Int(g.messageChangeTimer);
-  h.Int(g.currentMessageIndex);
-  h.Int(static_cast<std::int64_t>(g.messages.size()));
-  for (const auto& m : g.messages) h.Bytes(m.data(), m.size());
-  h.Int(g.gameOverTime);
+  h.Int(currentX);
+  h.Int(currentY);
+  h.Piece(currentPiece);
+  h.Int(moveDownTimer);
+  h.Int(score);
+  h.Int(spacePressed);
+  h.Int(leftPressed);
+  h.Int(rightPressed);
+  h.Int(state);
+  h.Piece(nextPiece);
+  h.Colour(currentPieceColor);
+  h.Colour(nextPieceColor);
+  h.Int(messageChangeTimer);
+  h.Int(currentMessageIndex);
+  h.Int(static_cast<std::int64_t>(messages.size()));
+  for (const auto& m : messages) h.Bytes(m.data(), m.size());
+  h.Int(gameOverTime);
   return h.Value();
 }
 

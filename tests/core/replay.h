@@ -23,7 +23,8 @@ bool parseRecording(const std::string& text, Recording& out);
 // The fake clock of a replay: tick k happens k/60 s after a fixed start.
 std::int64_t replayInstant(std::int64_t tick);
 
-// FNV-1a over every field of the record, in declared order.
+// FNV-1a over every field of the record, in declared order; it names each one, so that a
+// new field cannot go unhashed.
 std::uint64_t hashRecord(const Game& g);
 
 }  // namespace kolvex::testing

@@ -154,6 +154,34 @@ TEST(LockTest, WritesOnesDropsThePieceScoresFiveAndRestartsTheSound) {
   EXPECT_EQ(sound.position, 0);
 }
 
+// A record no move makes, its piece reaching past a wall or above the top: only its cells
+// on the board are written. (Row by row in memory, a cell past the right wall would land
+// on the next row's first cells, one past the left on the previous row's last.)
+TEST(LockTest, WritesOnlyTheCellsOnTheBoard) {
+  struct OffBoard {
+    const char* name;
+    Piece piece;
+    std::int64_t x, y;
+    Cells written;
+  };
+  const OffBoard cases[] = {
+      {"PastTheRightWall", bar, 8, 17, {{8, 18}, {9, 18}}},
+      {"PastTheLeftWall", bar, -2, 17, {{0, 18}, {1, 18}}},
+      {"AboveTheTop", standingBar, 4, -2, {{6, 0}, {6, 1}}},
+  };
+  for (const OffBoard& c : cases) {
+    Game g;
+    FakePlayer sound;
+    g.currentPiece = c.piece;
+    g.currentX = c.x;
+    g.currentY = c.y;
+    g.PlacePiece(sound);
+    Board expected{};
+    for (const auto& [x, y] : c.written) expected[y][x] = 1;
+    EXPECT_EQ(g.board, expected) << c.name;
+  }
+}
+
 TEST(LockTest, LandingThatFillsOneRowAddsOneHundredAndFive) {
   Game g;
   FakePlayer sound;
@@ -231,12 +259,23 @@ TEST(SpawnTest, FirstSpawnDrawsTwiceThenOnceEach) {
 
 TEST(SpawnTest, PiecesEnterOnBoardRowsOneAndTwo) {
   Game g;
-  g.currentX = 3;
-  g.currentY = 0;
-  g.currentPiece = bar;
+  Random random(11);
+  g.nextPiece = bar;
+  g.currentX = 7;  // where the last piece locked
+  g.currentY = 12;
+  g.SpawnPiece(random);
   EXPECT_EQ(pieceCells(g), (Cells{{3, 1}, {4, 1}, {5, 1}, {6, 1}}));
-  g.currentPiece = square;
+  g.nextPiece = square;
+  g.SpawnPiece(random);
   EXPECT_EQ(pieceCells(g), (Cells{{4, 1}, {5, 1}, {4, 2}, {5, 2}}));
+  // Whatever comes next: rows 1 and 2, columns 3 to 6.
+  for (int i = 0; i < 50; ++i) {
+    g.SpawnPiece(random);
+    for (const auto& [c, r] : pieceCells(g)) {
+      EXPECT_TRUE(r == 1 || r == 2) << "row " << r;
+      EXPECT_TRUE(c >= 3 && c <= 6) << "column " << c;
+    }
+  }
 }
 
 TEST(SpawnTest, ColoursFollowTheirPieces) {
