@@ -42,11 +42,6 @@ for helper in "${helpers[@]}"; do
   chmod +x "$build/$helper"
 done
 
-# SDL's disk audio driver, which a sound test plays into and compares sample for sample,
-# takes a buffer every 12 ms as a real device would: the emulated decoder, on a busy
-# machine, can fall behind that and leave a gap. A slower device (100 ms a buffer) keeps
-# the test about the samples, not about the emulator's speed.
-export SDL_DISKAUDIODELAY=100
 start=$SECONDS
 SDL_AUDIODRIVER=dummy ctest --test-dir "$build" --output-on-failure -j 2 -LE window
 echo "[cross] $arch tests under qemu: $((SECONDS - start)) s"

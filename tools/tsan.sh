@@ -10,11 +10,6 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVEX_WER
 cmake --build build-tsan -j2 --target sound_tests load_sound_probe audio_threads_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4"
 export SDL_AUDIODRIVER=dummy
-# SDL's disk audio driver, which a sound test plays into and compares sample for sample,
-# takes a buffer every 12 ms, as a device would; an instrumented decoder on a busy
-# machine can fall behind that and leave a gap. A slower device (100 ms a buffer)
-# keeps the test about the samples, not about the speed of this build.
-export SDL_DISKAUDIODELAY=100
 # A test directory of the build holds only the tests defined under it.
 ctest --test-dir build-tsan/tests/sound --output-on-failure -j2
 ctest --test-dir build-tsan/tests/tsan --output-on-failure
