@@ -22,13 +22,10 @@ game=$build/shell/kolvex
 floor=$build/bench/startup/startup_floor
 probe=$build/bench/startup/startup_probe
 
-# A display number of the server's choosing, read from the pipe it writes it to.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
-read -r -t 10 -u "$displayfd" number
-export DISPLAY=:$number
+# shellcheck source=../../tests/xvfb.sh
+. "$root/tests/xvfb.sh"
+trap xvfb_stop EXIT
+xvfb_start 1024x768
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 value() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }

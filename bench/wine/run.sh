@@ -11,11 +11,12 @@ prefix=${KOLVEX_WIN_BUILD:-$root/build-win}/deps/prefix
 [ -f "$prefix/lib/libSDL2.a" ] || { echo "no $prefix: run packaging/windows/build.sh deps" >&2; exit 2; }
 "$root/tools/install-deps.sh" windows wine
 
+# shellcheck source=../../tests/xvfb.sh
+. "$root/tests/xvfb.sh"
 work=$(mktemp -d /tmp/kolvex-wine-bench.XXXXXX)
-xvfb=
 cleanup() {
   wineserver -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,10 +30,7 @@ g++ -std=c++20 -O2 -o "$work/frame_pace" "$root/tests/window/frame_pace_main.cpp
 
 export WINEARCH=win64 WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 export SDL_AUDIODRIVER=dummy
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+xvfb_start 1024x768
 wineboot -i >/dev/null 2>&1
 wineserver -w
 

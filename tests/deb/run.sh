@@ -23,6 +23,8 @@ sudo=()
 
 # shellcheck source=../checks.sh
 . "$(dirname "$0")/../checks.sh"
+# shellcheck source=../xvfb.sh
+. "$(dirname "$0")/../xvfb.sh"
 
 # What the checks below use, and what the window check needs to build and run; for
 # another architecture also its libraries and qemu.
@@ -152,20 +154,16 @@ check "every linked library's package is in Depends and in the copyright file" $
 # SDL opens some libraries itself (dlopen): each one it asks for must be found, and be one
 # of this architecture.
 work=$(mktemp -d /tmp/kolvex-deb.XXXXXX)
-xvfb=
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy LD_DEBUG=files \
-  "${run[@]}" "$exe" 2>"$work/ld.log" &
+xvfb_start 1024x768
+SDL_AUDIODRIVER=dummy LD_DEBUG=files "${run[@]}" "$exe" 2>"$work/ld.log" &
 game=$!
 for _ in $(seq 600); do
-  DISPLAY=:$(cat "$work/display") xwininfo -root -tree 2>/dev/null | grep -q '"Kolvex"' && break
+  xwininfo -root -tree 2>/dev/null | grep -q '"Kolvex"' && break
   sleep 0.1
 done
 kill "$game" 2>/dev/null

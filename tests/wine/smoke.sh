@@ -16,17 +16,18 @@ exe=${1:?usage: $0 path/to/kolvex.exe}
 [ -f "$exe" ] || { echo "no such file: $exe" >&2; exit 2; }
 exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
 
+# shellcheck source=../checks.sh
+. "$(dirname "$0")/../checks.sh"
+# shellcheck source=../xvfb.sh
+. "$(dirname "$0")/../xvfb.sh"
+
 work=$(mktemp -d /tmp/kolvex-wine.XXXXXX)
-xvfb=
 cleanup() {
   wineserver -k 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# shellcheck source=../checks.sh
-. "$(dirname "$0")/../checks.sh"
 
 export WINEARCH=win64 WINEPREFIX=${KOLVEX_WINEPREFIX:-$work/prefix} WINEDEBUG=-all
 # No Mono or Gecko: their installers would ask for a download.
@@ -34,18 +35,8 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 # Wine has no sound device here.
 export SDL_AUDIODRIVER=dummy
 
-# Starts an Xvfb of WxH, leaves its pid in $xvfb and points DISPLAY at it.
-start_x() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-  DISPLAY=:$(cat "$work/display")
-  export DISPLAY
-}
 # Large enough for the window at twice the size, frame and all.
-start_x 1280x1024
+xvfb_start 1280x1024 || exit 1
 
 # The frame counter (X DAMAGE reports on the window), built for this machine.
 g++ -std=c++20 -O2 -o "$work/frame_pace" "$root/tests/window/frame_pace_main.cpp" \
@@ -238,8 +229,8 @@ check "and the T picture's squares are 20 x 20" $doubled
 
 # --- 192 DPI on a 640 x 480 screen: twice the size would not fit, so once ---
 wineserver -k 2>/dev/null
-kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-start_x 640x480
+xvfb_stop
+xvfb_start 640x480 || exit 1
 start_sized small
 [ "$size" = 200x400 ]
 check "at 192 DPI on a 640 x 480 screen the window is 200 x 400" $? "$size"
