@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those missing, with sudo when not root.
-#   tools/install-deps.sh GROUP...   (build test bench fuzz windows wine deb web cross-arm64
-#                                     assets all)
+#   tools/install-deps.sh GROUP...   (build test bench fuzz screen windows wine deb web
+#                                     cross-arm64 assets all)
 # A package named NAME:ARCH is wanted for that architecture, which is added to dpkg's
 # (multiarch) first; a plain NAME for this machine's own.
 set -euo pipefail
@@ -17,6 +17,9 @@ test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev libxdamage-dev "${node[@]}")
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
+# The screen reader's command on its own (tests/screen/build.sh), for the tests of the
+# Windows, browser and installed builds.
+screen=(cmake ninja-build g++ libgtest-dev)
 # The Windows cross-build, its smoke test under Wine, the .deb and its install test.
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config python3
          dpkg-dev patch xz-utils bzip2 debian-archive-keyring ca-certificates git)
@@ -45,14 +48,16 @@ for group in "${@:-build}"; do
     test) wanted+=("${build[@]}" "${test[@]}") ;;
     bench) wanted+=("${build[@]}" "${bench[@]}" "${test[@]}") ;;
     fuzz) wanted+=("${build[@]}" "${fuzz[@]}") ;;
+    screen) wanted+=("${screen[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
     wine) wanted+=("${wine[@]}") ;;
     deb) wanted+=("${build[@]}" "${deb[@]}") ;;
     web) wanted+=("${web[@]}") ;;
     cross-arm64) wanted+=("${build[@]}" "${cross_arm64[@]}") ;;
     assets) wanted+=("${assets[@]}") ;;
-    all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${windows[@]}"
-                  "${wine[@]}" "${deb[@]}" "${web[@]}" "${cross_arm64[@]}" "${assets[@]}") ;;
+    all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${screen[@]}"
+                  "${windows[@]}" "${wine[@]}" "${deb[@]}" "${web[@]}" "${cross_arm64[@]}"
+                  "${assets[@]}") ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

@@ -6,7 +6,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
+import { fatalLine } from '../../web/fatal.js';
 import { GamePage, Site } from './page.mjs';
+
+// The date and time the page's fatalLine puts before a message, its digits left open.
+const when = fatalLine('', new Date(2000, 9, 20, 10, 20, 30)).replace(
+  /[.*+?^${}()|[\]\\/]/g,
+  '\\$&',
+);
+const stamp = new RegExp(`^${when.replace(/\d/g, '\\d')}`);
 
 const theme = 'sounds/Kolvex-Theme-Reworked-128.mp3';
 const gameOver = 'sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3';
@@ -76,7 +84,6 @@ describe('a broken build', () => {
         }));
         assert.equal(page.canvas, false, 'the canvas is still there');
         assert.equal(page.soundLine, false, 'the sound line is still there');
-        const stamp = /^\d{4}\/\d{2}\/\d{2} \d{2}:\d{2}:\d{2} /;
         assert.match(page.text, stamp);
         assert.match(page.text.replace(stamp, ''), message);
         assert.ok(!page.text.includes('\n'), 'more than one line');

@@ -1,6 +1,6 @@
 // What the browser tests share: the built page served from a folder of variants, a fresh
-// browser page on it with its console watched and its sound output tapped, and readers
-// of what the page shows.
+// browser page on it with its console watched and its sound output tapped, and its
+// picture as an Image for the screen reader (screen_reader.mjs).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -12,9 +12,6 @@ import { launch, serve } from './browser.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
 export const builtFolder = process.env.KOLVEX_WEB ?? path.join(root, 'build-web');
-
-export const background = [50, 50, 50];
-export const white = [255, 255, 255];
 
 // A folder served on 127.0.0.1 holding the built page as variant "ok", plus any
 // variants a test makes from it; each is served under its own path.
@@ -209,49 +206,14 @@ export class Image {
     this.pixels = pixels;
   }
 
-  static readPpm(file) {
-    const bytes = fs.readFileSync(file);
-    const header = bytes
-      .subarray(0, 20)
-      .toString('latin1')
-      .match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
-    assert.ok(header, `${file} is not a binary PPM`);
-    const [text, width, height] = header;
-    return new Image(Number(width), Number(height), bytes.subarray(text.length));
-  }
-
   at(x, y) {
     const i = (y * this.width + x) * 3;
     return [this.pixels[i], this.pixels[i + 1], this.pixels[i + 2]];
   }
 
-  // The image reduced by a whole factor, taking each block's top-left pixel.
-  reduced(factor) {
-    const width = this.width / factor;
-    const height = this.height / factor;
-    const pixels = Buffer.alloc(width * height * 3);
-    for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        pixels.set(this.at(x * factor, y * factor), (y * width + x) * 3);
-      }
-    }
-    return new Image(width, height, pixels);
-  }
-
-  // The first pixel where the two differ, or null.
-  firstDifference(other) {
-    if (this.width !== other.width || this.height !== other.height) {
-      return `size ${this.width} x ${this.height} against ${other.width} x ${other.height}`;
-    }
-    for (let y = 0; y < this.height; y++) {
-      for (let x = 0; x < this.width; x++) {
-        const a = this.at(x, y);
-        const b = other.at(x, y);
-        if (a.some((v, i) => v !== b[i])) return `(${x}, ${y}): ${a} against ${b}`;
-      }
-    }
-    return null;
+  // As a binary PPM, the screen reader's input.
+  toPpm() {
+    const header = Buffer.from(`P6\n${this.width} ${this.height}\n255\n`, 'latin1');
+    return Buffer.concat([header, this.pixels]);
   }
 }
-
-export const golden = (name) => Image.readPpm(path.join(root, 'tests/core/golden', `${name}.ppm`));

@@ -1,18 +1,18 @@
-// A whole game in the browser, driven by real key events and read off the canvas: title,
-// play, game over, restart.
+// A whole game in the browser, driven by real key events and read off the canvas by the
+// screen reader: title, play, game over, restart.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import {
-  isSquare,
-  leftColumn,
-  lockedCells,
-  pieceCells,
-  shape,
-  showsScoreLine,
-  showsSkyline,
-} from './board.mjs';
-import { GamePage, Site, golden } from './page.mjs';
+import { leftColumn, shape } from './board.mjs';
+import { GamePage, Site } from './page.mjs';
+import { readScreen } from './screen_reader.mjs';
+
+// What the page's picture shows, read at scale 1; fails unless it is `screen`.
+async function shown(game, screen) {
+  const reading = readScreen(await game.canvas());
+  assert.deepEqual([reading.screen, reading.scale], [screen, 1], reading.problem);
+  return reading;
+}
 
 describe('a game in the browser', () => {
   let site;
@@ -29,13 +29,12 @@ describe('a game in the browser', () => {
 
   it('ignores keypad Enter on the title screen', async () => {
     await game.press('NumpadEnter', 6);
-    assert.equal((await game.canvas()).firstDifference(golden('title')), null);
+    await shown(game, 'title');
   });
 
   it('starts play on Enter: a coloured piece in the spawn columns and the score line', async () => {
     await game.press('Enter');
-    const image = await game.canvas();
-    const cells = pieceCells(image);
+    const { cells, score } = await shown(game, 'playing');
     assert.equal(cells.length, 4, `piece cells ${JSON.stringify(cells)}`);
     for (const [column, row] of cells) {
       assert.ok(
@@ -43,52 +42,58 @@ describe('a game in the browser', () => {
         `cell ${column},${row} outside the spawn box`,
       );
     }
-    assert.ok(showsScoreLine(image), 'score line');
+    assert.equal(score, 0, 'score line');
   });
 
   it('moves the piece one column per press of Left or Right, and turns it on Space', async () => {
     // A square looks the same turned: drop it and take the next piece.
-    let cells = pieceCells(await game.canvas());
-    for (let tries = 0; isSquare(cells) && tries < 20; tries++) {
+    let reading = await shown(game, 'playing');
+    for (let tries = 0; !reading.turns && tries < 20; tries++) {
       await game.press('ArrowDown', 60);
       await game.frames(40);
-      cells = pieceCells(await game.canvas());
+      reading = await shown(game, 'playing');
     }
-    assert.ok(!isSquare(cells), 'only squares came');
+    assert.ok(reading.turns, 'only squares came');
+    const { cells } = reading;
 
     const column = leftColumn(cells);
     await game.press('ArrowLeft', 8);
-    let moved = pieceCells(await game.canvas());
+    let moved = (await shown(game, 'playing')).cells;
     assert.equal(leftColumn(moved), column - 1, 'a held Left moves one column');
     assert.equal(shape(moved), shape(cells));
 
     await game.press('ArrowRight');
     await game.press('ArrowRight');
-    moved = pieceCells(await game.canvas());
+    moved = (await shown(game, 'playing')).cells;
     assert.equal(leftColumn(moved), column + 1, 'two presses of Right move two columns');
 
     await game.press('Space');
-    const turned = pieceCells(await game.canvas());
+    const turned = (await shown(game, 'playing')).cells;
     assert.equal(turned.length, 4);
     assert.notEqual(shape(turned), shape(moved), 'Space turns the piece');
   });
 
   it('reaches the game-over screen with its skyline while Down is held', async () => {
     await game.page.keyboard.down('ArrowDown');
-    let image;
-    for (let waited = 0; waited < 60 && !showsSkyline((image = await game.canvas())); waited++) {
+    let reading = readScreen(await game.canvas());
+    for (let waited = 0; waited < 60 && reading.screen !== 'game_over'; waited++) {
       await game.page.waitForTimeout(500);
+      reading = readScreen(await game.canvas());
     }
     await game.page.keyboard.up('ArrowDown');
-    assert.ok(showsSkyline(image), 'no game-over skyline after 30 s of Down');
+    assert.equal(
+      reading.screen,
+      'game_over',
+      `no game-over screen after 30 s of Down: ${reading.problem}`,
+    );
   });
 
   it('starts a new game on R: an empty board and the score line', async () => {
     await game.press('KeyR');
-    const image = await game.canvas();
-    assert.equal(lockedCells(image), 0, 'locked cells left on the board');
-    assert.ok(showsScoreLine(image), 'score line');
-    assert.equal(pieceCells(image).length, 4);
+    const { locked, score, cells } = await shown(game, 'playing');
+    assert.equal(locked, 0, 'locked cells left on the board');
+    assert.equal(score, 0, 'score line');
+    assert.equal(cells.length, 4);
   });
 
   it('logs no errors on the console', () => game.assertNoErrors());

@@ -3,24 +3,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { pieceCells } from './board.mjs';
-import { GamePage, Image, Site, background, golden } from './page.mjs';
+import { GamePage, Image, Site } from './page.mjs';
+import { readBackground, readScreen } from './screen_reader.mjs';
 
 let site;
 before(async () => (site = await Site.start()));
 after(async () => site?.stop());
-
-// Every factor x factor block of the image is one colour.
-function blocksUniform(image, factor) {
-  for (let y = 0; y < image.height; y++) {
-    for (let x = 0; x < image.width; x++) {
-      const a = image.at(x, y);
-      const b = image.at(x - (x % factor), y - (y % factor));
-      if (a.some((v, i) => v !== b[i])) return `(${x}, ${y}) differs from its block`;
-    }
-  }
-  return null;
-}
 
 describe('the title screen', () => {
   const cases = [
@@ -65,14 +53,15 @@ describe('the title screen', () => {
         });
         assert.deepEqual(box, css, 'place and size in CSS pixels');
 
+        // The backing store: the title screen as the core draws it, every pixel a block
+        // of the backing factor.
         const canvas = await game.canvas();
+        const reading = readScreen(canvas);
         assert.deepEqual(
-          [canvas.width, canvas.height],
-          [200 * backing, 400 * backing],
-          'backing store',
+          [reading.screen, reading.scale, reading.crisp],
+          ['title', backing, true],
+          reading.problem,
         );
-        assert.equal(blocksUniform(canvas, backing), null);
-        assert.equal(canvas.reduced(backing).firstDifference(golden('title')), null);
 
         // What reaches the screen: the same blocks, on the background colour all round.
         const shot = await game.page.screenshot({ scale: 'device' });
@@ -84,6 +73,7 @@ describe('the title screen', () => {
           const r = document.getElementById('sound').getBoundingClientRect();
           return [r.top * devicePixelRatio, r.bottom * devicePixelRatio];
         });
+        const background = readBackground();
         for (let y = 0; y < screen.height; y += 3) {
           if (y >= line[0] && y <= line[1]) continue; // the sound line
           for (let x = 0; x < screen.width; x += 3) {
@@ -137,8 +127,12 @@ describe('the title screen', () => {
       await game.page.setViewportSize({ width: 1000, height: 900 });
       await game.frames(2);
       assert.deepEqual(await box(), [300, 50, 400, 800]);
-      const canvas = await game.canvas();
-      assert.equal(canvas.reduced(2).firstDifference(golden('title')), null);
+      const reading = readScreen(await game.canvas());
+      assert.deepEqual(
+        [reading.screen, reading.scale, reading.crisp],
+        ['title', 2, true],
+        reading.problem,
+      );
       game.assertNoErrors();
     } finally {
       await game.close();
@@ -198,7 +192,8 @@ describe('the keys', () => {
       await game.frames(2);
       await game.evaluate(() => window.dispatchEvent(new Event('blur')));
       await game.frames(1);
-      const top = async () => Math.min(...pieceCells(await game.canvas()).map(([, row]) => row));
+      const top = async () =>
+        Math.min(...readScreen(await game.canvas()).cells.map(([, row]) => row));
       // Few enough frames that a piece dropping a row a tick meets no floor.
       const before = await top();
       await game.frames(5);

@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { lockedCells } from './board.mjs';
 import { GamePage, Site } from './page.mjs';
+import { readScreen } from './screen_reader.mjs';
 
 const audible = 0.01; // RMS of the output; the theme runs at about 0.07
 
@@ -55,13 +55,16 @@ describe('the sound', () => {
       }
       await game.page.keyboard.up('ArrowDown');
       assert.ok(locked, 'no sound within 2 s of Down');
-      // It was a lock: the piece is white on the board now.
-      assert.ok(lockedCells(await game.canvas()) > 0, 'nothing locked');
+      const picture = await game.canvas();
       // The collision sound is short, and nothing follows it.
       await game.page.waitForTimeout(300);
       const length = await game.recentSoundLength(audible);
       assert.ok(length > 50 && length < 300, `collision sound ${length} ms long`);
       assert.equal(await audibleShare(game, 400), 0, 'sound after the collision');
+      // It was a lock: the piece is white on the board now.
+      const reading = readScreen(picture);
+      assert.equal(reading.screen, 'playing', reading.problem);
+      assert.ok(reading.locked > 0, 'nothing locked');
       game.assertNoErrors();
     } finally {
       await game.close();

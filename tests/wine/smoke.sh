@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of the Windows kolvex.exe under Wine (64-bit prefix) on a private Xvfb:
-# the window, the title and playing screens' pixels, a polite close, and what the program
-# does with its console.
+# the window, the title and playing screens' pixels (read by the screen reader), a polite
+# close, and what the program does with its console.
 #
 #   tests/wine/smoke.sh path/to/kolvex.exe
 #
@@ -42,6 +42,9 @@ xvfb_start 1280x1024 || exit 1
 g++ -std=c++20 -O2 -o "$work/frame_pace" "$root/tests/window/frame_pace_main.cpp" \
   "$root/tests/window/frame_pace.cpp" -lX11 -lXdamage ||
   { echo "cannot build the frame counter" >&2; exit 1; }
+# The screen reader's command, built for this machine.
+reader=$("$root/tests/screen/build.sh")/tests/screen/read_screen ||
+  { echo "cannot build the screen reader" >&2; exit 1; }
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >"$work/wineboot.log" 2>&1
@@ -85,23 +88,25 @@ close_game() {
   return 1
 }
 
-shot() { import -window "$1" "$work/shot.png"; }
-# Every pixel of the WxH+X+Y area of the last shot has colour "R,G,B".
-area_is() {
-  local got
-  got=$(convert "$work/shot.png" -crop "$1" +repage -depth 8 -format %c histogram:info:- |
-        sed -n 's/^ *[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p' | sort -u)
-  [ "$got" = "$2" ]
+# Reads window $1 with the screen reader; its lines (screen, scale, cells, problem...)
+# land in $work/screen. True when it shows one of the game's screens.
+read_window() {
+  import -window "$1" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+    "$reader" "$work/shot.ppm" >"$work/screen"
 }
-# Colours found in an area of the last shot, one "R,G,B" per line.
-area_colours() {
-  convert "$work/shot.png" -crop "$1" +repage -depth 8 -format %c histogram:info:- |
-    sed -n 's/^ *[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p' | sort -u
+# The value of line $1 of the last reading.
+reading() { sed -n "s/^$1 //p" "$work/screen" 2>/dev/null; }
+# Whether the last reading is screen $1 at scale $2.
+reads_as() { [ "$(reading screen)" = "$1" ] && [ "$(reading scale)" = "$2" ]; }
+# Whether the falling piece shows where pieces enter: a cell in columns 3 to 6, rows 0 to 3.
+piece_entering() {
+  local cell column row
+  for cell in $(reading cells); do
+    column=${cell%,*} row=${cell#*,}
+    [ "$column" -ge 3 ] && [ "$column" -le 6 ] && [ "$row" -le 3 ] && return 0
+  done
+  return 1
 }
-
-background=50,50,50
-white=255,255,255
-pieceColours="254,203,0 0,159,218 105,190,40 237,41,57 255,146,36 63,72,204 167,87,168"
 
 # --- Started from a shell, output to files: the window, the screens, a polite close ---
 wine "$exe" >"$work/run.out" 2>"$work/run.err" &
@@ -117,22 +122,11 @@ check "window is 200 x 400" $? "$size"
 # The first frames may still be on their way: give the title screen a moment.
 title=1
 for _ in $(seq 20); do
-  shot "$window"
-  area_is 10x10+95+20 "$white" && { title=0; break; }
+  read_window "$window" && reads_as title 1 && { title=0; break; }
   sleep 0.25
 done
-check "title screen shows" $title
-{
-  area_is 10x10+95+20 "$white" && area_is 10x10+85+30 "$white" &&
-    area_is 10x10+95+30 "$white" && area_is 10x10+105+30 "$white"
-}
-check "the T picture's four white squares" $?
-{
-  area_is 10x10+85+20 "$background" && area_is 10x10+105+20 "$background" &&
-    area_is 10x10+95+40 "$background" && area_is 60x10+20+0 "$background" &&
-    area_is 200x60+0+160 "$background"
-}
-check "background (50,50,50) round the picture and between the texts" $?
+check "the title screen shows, its picture, texts and background as the core draws them" \
+  $title "$(reading problem)"
 
 # One frame per tick, 60 a second, as counted from outside over 10 s: no frame drawn and
 # shown before its tick is due (the loop's sleep once came back early here).
@@ -159,15 +153,12 @@ for _ in 1 2 3; do
     keyup Return
   for _ in $(seq 8); do
     sleep 0.25
-    shot "$window"
-    for colour in $(area_colours 80x80+60+0); do
-      [[ " $pieceColours " == *" $colour "* ]] && { playing=0; break 3; }
-    done
+    read_window "$window" && reads_as playing 1 && piece_entering && { playing=0; break 2; }
   done
 done
-check "Enter starts the game: a coloured piece in x 60..139" $playing
-area_is 30x20+24+90 "$background"
-check "the start prompt is gone" $?
+# The whole playing screen as the core draws it: the start prompt is gone too.
+check "Enter starts the game: the playing screen, its piece where pieces enter" $playing \
+  "$(reading problem)"
 "$work/frame_pace" "$window" 10 >"$work/pace"
 frame_steady "in play"
 
@@ -220,11 +211,11 @@ check "at 192 DPI the window is 400 x 800" $? "$size"
 doubled=1
 for _ in $(seq 20); do
   [ -n "$window" ] || break
-  shot "$window"
-  area_is 20x20+190+40 "$white" && area_is 20x20+170+40 "$background" && { doubled=0; break; }
+  read_window "$window" && reads_as title 2 && [ "$(reading crisp)" = yes ] && { doubled=0; break; }
   sleep 0.25
 done
-check "and the T picture's squares are 20 x 20" $doubled
+check "and shows the title screen twice the size, each of its pixels a 2 x 2 block" $doubled \
+  "$(reading problem)"
 [ -n "$window" ] && close_game "$window" "$game"
 
 # --- 192 DPI on a 640 x 480 screen: twice the size would not fit, so once ---
