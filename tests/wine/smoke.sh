@@ -7,6 +7,7 @@
 #
 # Installs what it misses of wine wine64 xvfb xdotool imagemagick x11-utils (sudo when not
 # root). KOLVEX_WINEPREFIX reuses a prefix (saves the ~15 s of making one); default: fresh.
+# KOLVEX_READ_SCREEN names a screen reader command built already (tests/screen/build.sh).
 set -uo pipefail
 
 "$(dirname "$0")/../../tools/install-deps.sh" wine || { echo "cannot install Wine" >&2; exit 1; }
@@ -42,8 +43,9 @@ xvfb_start 1280x1024 || exit 1
 g++ -std=c++20 -O2 -o "$work/frame_pace" "$root/tests/window/frame_pace_main.cpp" \
   "$root/tests/window/frame_pace.cpp" -lX11 -lXdamage ||
   { echo "cannot build the frame counter" >&2; exit 1; }
-# The screen reader's command, built for this machine.
-reader=$("$root/tests/screen/build.sh")/tests/screen/read_screen ||
+# The screen reader's command, built for this machine unless KOLVEX_READ_SCREEN names one.
+reader=${KOLVEX_READ_SCREEN:-}
+[ -n "$reader" ] || reader=$("$root/tests/screen/build.sh")/tests/screen/read_screen ||
   { echo "cannot build the screen reader" >&2; exit 1; }
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
