@@ -29,9 +29,9 @@ wine=(wine wine64 xvfb xdotool imagemagick x11-utils unzip python3 g++ libx11-de
 # devscripts, man) and the install test with its window check.
 deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-utils lintian
      appstream devscripts man-db binutils python3 git)
-# The browser build (clang's wasm32 target, wasi-libc, libc++ for wasm32) and its tests
-# in headless Chromium, driven from Node.js.
-web=(clang lld cmake ninja-build wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
+# The browser build (clang's wasm32 target, wasi-libc, libc++ for wasm32; Python draws its
+# icons) and its tests in headless Chromium, driven from Node.js.
+web=(clang lld cmake ninja-build python3 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
      libclang-rt-14-dev-wasm32 chromium "${node[@]}")
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.

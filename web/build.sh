@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version into a self-contained static folder: index.html with its
-# script and the game's WebAssembly inline, and the three sounds, by relative address.
+# script and the game's WebAssembly inline, and the three sounds, by relative address; the
+# app's manifest and icons, and the service worker that keeps them all for offline play.
 #   web/build.sh [OUT]    (default build-web; objects in build-wasm)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,8 +14,10 @@ cmake --build "$objects" -- -j2
 
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$objects/web/page/." "$out/"  # the sound files
+cp -r "$objects/web/page/." "$out/"  # the sound files and icons
 # The page's scripts are bundled by esbuild, pinned with the rest of its npm tooling.
 (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
-node "$root/web/bundle.mjs" "$root/web/index.html" "$objects/web/kolvex.wasm" "$out/index.html"
+node "$root/web/bundle.mjs" "$root/web/index.html" "$objects/web/kolvex.wasm" "$out"
+# Last: the worker lists every other file of the folder.
+node "$root/web/precache.mjs" "$out"
 echo "Built $out"

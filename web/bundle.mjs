@@ -1,15 +1,38 @@
 // Writes the page as one file: its script modules, bundled by esbuild, inline in place of
 // index.html's module script, and the game's WebAssembly, in base64, in its first script.
 // So the first frame waits for no other request, and the script starts as the parser
-// reaches it rather than after the whole page, as a module script would:
-//   node web/bundle.mjs web/index.html kolvex.wasm OUT/index.html
+// reaches it rather than after the whole page, as a module script would. The page's
+// colours are the game's, which it tells through its exports, as the manifest's are
+// (written beside it):
+//   node web/bundle.mjs web/index.html kolvex.wasm OUT    (OUT/index.html, manifest)
 import fs from 'node:fs';
 import path from 'node:path';
 
 import * as esbuild from 'esbuild';
 
-const [source, wasm, target] = process.argv.slice(2);
+import { gameFacts } from './facts.js';
+import { writeManifest } from './manifest.mjs';
+
+const [source, wasm, out] = process.argv.slice(2);
 const page = fs.readFileSync(source, 'utf8');
+
+// The game's facts, from the module itself; it is asked nothing that needs an import.
+async function readFacts(bytes) {
+  const module = await WebAssembly.compile(bytes);
+  const imports = {};
+  for (const { module: from, name } of WebAssembly.Module.imports(module)) {
+    (imports[from] ??= {})[name] = () => {
+      throw new Error(`${wasm} called ${from}.${name} while telling its facts`);
+    };
+  }
+  const { exports } = await WebAssembly.instantiate(module, imports);
+  exports._initialize();
+  return gameFacts(exports);
+}
+const wasmBytes = fs.readFileSync(wasm);
+const facts = await readFacts(wasmBytes);
+const colourMark = 'KOLVEX_BACKGROUND';
+if (!page.includes(colourMark)) throw new Error(`${source}: no ${colourMark} to fill`);
 const wasmMark = "'KOLVEX_WASM_BASE64'";
 if (page.split(wasmMark).length !== 2) throw new Error(`${source}: not one ${wasmMark} to fill`);
 const entry = page.match(/<script type="module" src="([\w.]+)"><\/script>/);
@@ -32,6 +55,8 @@ const script = outputFiles[0].text;
 if (script.includes('</script')) throw new Error('the bundle holds "</script"');
 
 const bundled = page
-  .replace(wasmMark, () => `'${fs.readFileSync(wasm).toString('base64')}'`)
+  .replaceAll(colourMark, facts.background)
+  .replace(wasmMark, () => `'${wasmBytes.toString('base64')}'`)
   .replace(entry[0], () => `<script>\n${script}</script>`);
-fs.writeFileSync(target, bundled);
+fs.writeFileSync(path.join(out, 'index.html'), bundled);
+writeManifest(out, facts);

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "draw/colors.h"
 #include "portable/key_bits.h"
 #include "portable/mp3_check.h"
 #include "portable/sound_files.h"
 #include "rules/dimensions.h"
+#include "rules/game.h"
 #include "web/web_game.h"
 
 #define KOLVEX_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -48,6 +50,31 @@ KOLVEX_EXPORT(screenWidth) int screenWidth() {
 }
 KOLVEX_EXPORT(screenHeight) int screenHeight() {
   return kolvex::screenHeight;
+}
+
+// The screen's background colour as 0xRRGGBB: the page's own background round the
+// picture, and the installed app's theme.
+KOLVEX_EXPORT(backgroundColor) std::uint32_t backgroundColor() {
+  const kolvex::Color c = kolvex::background;
+  return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+}
+
+// The screen the game is on, as a number that changes when the screen does, and by name:
+// "title", "playing" or "game_over" (the page's touch controls and wake lock follow it).
+KOLVEX_EXPORT(screen) int screen() {
+  return static_cast<int>(game->State());
+}
+KOLVEX_EXPORT(screenName) const char* screenName() {
+  switch (game->State()) {
+    case kolvex::StateStart:
+      return "title";
+    case kolvex::StatePlaying:
+      return "playing";
+    case kolvex::StateGameOver:
+      return "game_over";
+    default:
+      return "";
+  }
 }
 
 // The keys the frame's key word holds: key i is bit 1 << i, named by keyName(i).

@@ -1,15 +1,21 @@
 // Kolvex in the page: loads the game's WebAssembly and its three sounds, then runs one
 // game frame per animation frame. Everything here runs on the page's main thread; the
 // browser mixes and plays the sound on its own audio thread.
+import { gameFacts, text } from './facts.js';
 import { Fatal, fatalLine } from './fatal.js';
 import { Keyboard } from './keyboard.js';
+import { arrange } from './layout.js';
+import { keepOffline } from './offline.js';
 import { Screen } from './screen.js';
 import { BufferPlayer, MediaPlayer, SoundOutput, decodeSound } from './sound.js';
+import { TouchControls } from './touch.js';
+import { WakeLock } from './wake_lock.js';
 import { wasiImports } from './wasi.js';
 
 const page = {
   canvas: document.getElementById('screen'),
   soundLine: document.getElementById('sound'),
+  controls: document.getElementById('controls'),
   failure: document.getElementById('failure'),
 };
 let stopped = false;
@@ -23,6 +29,7 @@ function fail(error) {
   const line = fatalLine(message);
   page.canvas.remove();
   page.soundLine.remove();
+  page.controls.remove();
   page.failure.textContent = line;
   page.failure.hidden = false;
   console.error(line);
@@ -53,24 +60,6 @@ async function readFile(path) {
   } catch (error) {
     throw new Fatal(`Failed to read embedded file: read ${path}: ${error.message}`);
   }
-}
-
-// A C string the game left in its memory.
-function text(game, at) {
-  const bytes = new Uint8Array(game.memory.buffer, at);
-  return new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)));
-}
-
-// What the game tells of itself: its screen's size, its key bits by name and its sound
-// files by player number.
-function facts(game) {
-  const list = (count, item) => Array.from({ length: count }, (_, i) => item(i));
-  return {
-    width: game.screenWidth(),
-    height: game.screenHeight(),
-    keyBits: new Map(list(game.keyCount(), (i) => [text(game, game.keyName(i)), 1 << i])),
-    soundPaths: list(game.soundCount(), (i) => text(game, game.soundFile(i))),
-  };
 }
 
 // The game, in the page itself and compiled by its first script, made ready here.
@@ -108,19 +97,30 @@ async function loadSounds(game, soundPaths, files, players) {
   ]);
 }
 
-// Sizes the picture to the window and keeps it so; places the sound line under it.
-const lineHeight = 20; // the sound line's CSS height
-function watchLayout(screen) {
-  let room = 0;
-  const showSoundLine = () => {
-    const line = page.soundLine;
-    line.hidden = output.running();
-    // In the middle of the room under the picture, or over its foot where there is none.
-    line.style.bottom = `${Math.max(0, (room - lineHeight) / 2)}px`;
+// The window's room as the layout needs it: its CSS size, pixel ratio and safe area.
+function view() {
+  // The page never scrolls and has no scroll bars, so this is its room; unlike the root
+  // element's client size, reading it does not make the browser lay out the page.
+  const style = getComputedStyle(document.documentElement);
+  const inset = (side) => parseFloat(style.getPropertyValue(`--safe-${side}`)) || 0;
+  return {
+    width: window.innerWidth,
+    height: window.innerHeight,
+    ratio: window.devicePixelRatio || 1,
+    insets: { top: inset('top'), right: inset('right'), bottom: inset('bottom'), left: inset('left') },
   };
+}
+
+// Lays out the picture, the sound line and the touch controls for the window, and keeps
+// them so as it turns or changes size. Returns the function that lays them out again.
+function watchLayout(screen, controls, picture) {
   const layout = () => {
-    room = screen.layout();
-    showSoundLine();
+    const plan = arrange(view(), picture, controls.shown());
+    screen.place(plan.picture);
+    const { left, top, width } = plan.line;
+    Object.assign(page.soundLine.style, { left: `${left}px`, top: `${top}px`, width: `${width}px` });
+    if (plan.controls) controls.place(plan.controls.buttons);
+    showSoundLine(controls);
   };
   window.addEventListener('resize', layout);
   // A move to a screen of another pixel ratio changes no CSS size: watch the ratio too.
@@ -130,24 +130,38 @@ function watchLayout(screen) {
   };
   watchRatio();
   layout();
-  return showSoundLine;
+  return layout;
 }
 
-// One game frame per animation frame, each with one snapshot of the keys. Calls
-// firstFrameUp once the first frame has been painted.
-function run(game, { width, height }, keyboard, screen, firstFrameUp) {
+// The line under the picture, until the sound runs, says how to start it.
+function showSoundLine(controls) {
+  const line = page.soundLine;
+  line.hidden = output.running();
+  line.textContent = controls.shown() ? 'Tap for sound' : 'Click or press a key for sound';
+}
+
+// One game frame per animation frame, each with one snapshot of the keys held on every
+// input (`inputs`, merged into one key word). Tells `onScreen` the name of each screen the
+// game comes to. Calls firstFrameUp once the first frame has been painted.
+function run(game, { width, height }, inputs, screen, onScreen, firstFrameUp) {
   let rgba = null;
   let first = true;
+  let shown = null;
   const frame = (milliseconds) => {
     if (stopped) return;
     try {
-      const ticks = game.frame(milliseconds, keyboard.sample());
+      const keyBits = inputs.reduce((bits, input) => bits | input.sample(), 0);
+      const ticks = game.frame(milliseconds, keyBits);
       // A frame that ran no tick shows what the last one showed.
       if (ticks > 0 || first) {
         if (rgba === null || rgba.buffer !== game.memory.buffer) {
           rgba = new Uint8ClampedArray(game.memory.buffer, game.pixels(), width * height * 4);
         }
         screen.present(rgba);
+        if (game.screen() !== shown) {
+          shown = game.screen();
+          onScreen(text(game, game.screenName()));
+        }
       }
     } catch (error) {
       fail(error);
@@ -185,7 +199,7 @@ async function main() {
   let known = null;
   const gameLoaded = loadGame(imports).then((exports) => {
     game = exports;
-    known = facts(game);
+    known = gameFacts(game);
     const [, theme, gameOver] = known.soundPaths;
     players = [
       new BufferPlayer(output),
@@ -195,29 +209,44 @@ async function main() {
   });
   let firstFrameUp;
   const firstFrame = new Promise((resolve) => (firstFrameUp = resolve));
-  let showSoundLine = () => {};
+  let controls = null;
+  let screenName = 'title';
   Promise.all([gameLoaded, firstFrame])
     .then(() => {
       output.open();
-      output.context.addEventListener('statechange', () => showSoundLine());
+      output.context.addEventListener('statechange', () => showSoundLine(controls));
       return Promise.all(known.soundPaths.map(readFile));
     })
     .then((files) => loadSounds(game, known.soundPaths, files, players))
+    // With all of its files in, the page can be kept for offline play.
+    .then(() => keepOffline(() => screenName === 'title'))
     .catch(fail);
   await gameLoaded;
   if (stopped) return;
 
   const keyboard = new Keyboard(window, known.keyBits);
   const screen = new Screen(page.canvas, known.width, known.height);
-  showSoundLine = watchLayout(screen);
-  // Browsers start sound only from a key or a click.
-  for (const type of ['keydown', 'pointerdown']) {
+  let layout = () => {};
+  controls = new TouchControls(page.controls, known.keyBits, () => layout());
+  layout = watchLayout(screen, controls, known);
+  // Browsers start sound only from a key, a click or a tap (which counts as it ends).
+  for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
     window.addEventListener(type, () => output.start());
   }
+  // No menu on a long press; no pinch zoom in Safari, which ignores the viewport's word.
+  for (const type of ['contextmenu', 'gesturestart']) {
+    window.addEventListener(type, (event) => event.preventDefault());
+  }
+  const wakeLock = new WakeLock();
+  const onScreen = (name) => {
+    screenName = name;
+    controls.follow(name);
+    wakeLock.hold(name === 'playing');
+  };
   // The module has no entropy of its own: the piece dealer's seed comes from here.
   const [seedHigh, seedLow] = crypto.getRandomValues(new Uint32Array(2));
   game.start(seedHigh, seedLow);
-  run(game, known, keyboard, screen, firstFrameUp);
+  run(game, known, [keyboard, controls], screen, onScreen, firstFrameUp);
 }
 
 main().catch(fail);

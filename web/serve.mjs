@@ -6,11 +6,14 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-const types = {
+// The types of the files a built folder holds (the service worker's list has them too).
+export const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.mp3': 'audio/mpeg',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 export function serve(folder, port = 0) {

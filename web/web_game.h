@@ -28,6 +28,9 @@ class WebGame {
   // The last frame as RGBA bytes, rows top to bottom, for an ImageData.
   const std::uint8_t* Rgba() const { return rgba_.data(); }
 
+  // The screen the game is on: StateStart, StatePlaying or StateGameOver.
+  std::int64_t State() const { return game_.state; }
+
  private:
   Game game_{};
   FrameClock clock_;

@@ -1,16 +1,22 @@
 #!/usr/bin/python3
 """Draws Kolvex's icon, a mosaic of bevelled blocks in the seven piece colours, and writes
 it as a Windows icon (kolvex.ico: 16, 24, 32, 48, 64, 128 and 256 px), as PNGs for Linux
-desktops (kolvex-<size>.png) and as a scalable SVG (kolvex.svg). Standard library only;
-the output is the same on every run.
+desktops (kolvex-<size>.png) and as a scalable SVG (kolvex.svg); or, with --web, as the web
+app's icons: kolvex-192.png, kolvex-512.png and kolvex-maskable-512.png, whose blocks
+reach every edge on the game's background colour, for launchers that cut icons to their
+own shape. Standard library only; the output is the same on every run.
 
-    tools/make_icon/make_icon.py [OUT_DIR]     (default: packaging/icons)
+    tools/make_icon/make_icon.py [OUT_DIR]         (default: packaging/icons)
+    tools/make_icon/make_icon.py --web OUT_DIR
 """
 
 import os
+import re
 import struct
 import sys
 import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 SIZES = (16, 24, 32, 48, 64, 128, 256)
 
@@ -47,8 +53,15 @@ def layout(size):
     return blocks, cell, gap, bevel
 
 
-def render(size):
-    """Rows of (r, g, b, a) pixels, top row first."""
+def background():
+    """The game's background colour, from the game's own definition in draw/."""
+    with open(os.path.join(HERE, "..", "..", "draw", "colors.h")) as f:
+        found = re.search(r"Color background\{(\d+), (\d+), (\d+), 255\}", f.read())
+    return tuple(int(c) for c in found.groups())
+
+
+def render(size, gaps=(0, 0, 0, 0)):
+    """Rows of (r, g, b, a) pixels, top row first; `gaps` fills between the blocks."""
     blocks, cell, gap, bevel = layout(size)
     inner = cell - 2 * gap
     pixels = []
@@ -57,7 +70,7 @@ def render(size):
         for x in range(size):
             cx, cy = x % cell - gap, y % cell - gap
             if not (0 <= cx < inner and 0 <= cy < inner):
-                row.append((0, 0, 0, 0))
+                row.append(gaps)
                 continue
             base = block_color(x // cell, y // cell)
             if cx < bevel and cy < inner - cx or cy < bevel and cx < inner - cy:
@@ -151,12 +164,23 @@ def outputs():
     return files
 
 
+def web_outputs():
+    """File name -> bytes of the web app's icons."""
+    return {
+        "kolvex-192.png": png(render(192)),
+        "kolvex-512.png": png(render(512)),
+        "kolvex-maskable-512.png": png(render(512, background() + (255,))),
+    }
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "packaging",
-                                                             "icons")
+    args = sys.argv[1:]
+    web = args[:1] == ["--web"]
+    if web:
+        args = args[1:]
+    out = args[0] if args else os.path.join(HERE, "..", "..", "packaging", "icons")
     os.makedirs(out, exist_ok=True)
-    for name, data in outputs().items():
+    for name, data in (web_outputs() if web else outputs()).items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

@@ -1,0 +1,163 @@
+// Where the picture, the sound line and the touch controls go in the window. In CSS
+// pixels, within the safe area (clear of notches and rounded corners).
+//
+// Without touch controls the picture is as on the desktop: the largest whole factor of CSS
+// pixels that fits, or scaled down to fit. With them, the controls go under the picture in
+// a portrait window and either side of it in a landscape one, and the picture takes the
+// largest whole number of device pixels per game pixel that fits the room they leave, so
+// that it stays crisp at any pixel ratio (a phone at 3 gets 5, not 3).
+
+const margin = 12; // from the safe area's edges
+const gap = 10; // between two buttons
+const smallest = 56; // a button's side, at least (a finger wants 48)
+const largest = 96;
+const actionHeight = 48; // the Start / New game button
+const actionWidth = 136;
+export const lineHeight = 20; // the sound line's
+
+// Portrait: the sound line, the action button, then a row of buttons for either thumb.
+const bandHeight = lineHeight + actionHeight + gap + smallest + margin;
+// Landscape: two buttons side by side on either side.
+const sideWidth = 2 * smallest + gap + 2 * margin;
+
+const clamp = (v, low, high) => Math.min(Math.max(v, low), high);
+const box = (left, top, width, height) => ({ left, top, width, height });
+
+// The picture's size for a room: by whole device pixels (`ratio` to a CSS pixel), whole
+// CSS pixels, or, where even one does not fit, a fraction. `factor` is in device pixels.
+function fit(picture, roomWidth, roomHeight, ratio, wholeDevicePixels) {
+  const unit = wholeDevicePixels ? 1 / ratio : 1;
+  const whole = Math.floor(
+    Math.min(roomWidth / unit / picture.width, roomHeight / unit / picture.height),
+  );
+  const cssFactor =
+    whole >= 1
+      ? whole * unit
+      : Math.max(0, Math.min(roomWidth / picture.width, roomHeight / picture.height));
+  return {
+    width: picture.width * cssFactor,
+    height: picture.height * cssFactor,
+    factor: cssFactor * ratio,
+    whole: whole >= 1,
+  };
+}
+
+// On whole device pixels, so that no edge falls between two and blurs.
+const snapper = (ratio) => (v) => Math.round(v * ratio) / ratio;
+
+// The plan for a window: `view` holds its CSS size, pixel ratio and safe-area insets;
+// `picture` the game's screen size; `touch` whether the touch controls show.
+export function arrange(view, picture, touch) {
+  const { insets, ratio } = view;
+  const safe = box(
+    insets.left,
+    insets.top,
+    Math.max(0, view.width - insets.left - insets.right),
+    Math.max(0, view.height - insets.top - insets.bottom),
+  );
+  if (!touch) return desktop(safe, picture, ratio);
+  const portrait = fit(picture, safe.width, safe.height - bandHeight, ratio, true);
+  const landscape = fit(picture, safe.width - 2 * sideWidth, safe.height, ratio, true);
+  // The larger picture; on a tie, the window's own shape.
+  const tall =
+    portrait.factor === landscape.factor
+      ? safe.height >= safe.width
+      : portrait.factor > landscape.factor;
+  return tall
+    ? below(safe, portrait, snapper(ratio))
+    : beside(safe, landscape, snapper(ratio));
+}
+
+function desktop(safe, picture, ratio) {
+  const size = fit(picture, safe.width, safe.height, ratio, false);
+  const snap = snapper(ratio);
+  const left = snap(safe.left + (safe.width - size.width) / 2);
+  const top = snap(safe.top + (safe.height - size.height) / 2);
+  // In the middle of the room under the picture, or over its foot where there is none.
+  const room = safe.top + safe.height - top - size.height;
+  const lineTop = safe.top + safe.height - lineHeight - Math.max(0, (room - lineHeight) / 2);
+  return {
+    picture: { ...box(left, top, size.width, size.height), whole: size.whole },
+    line: box(safe.left, lineTop, safe.width, lineHeight),
+    controls: null,
+  };
+}
+
+// Portrait: the picture at the top, centred; under it the sound line, the action button,
+// and the buttons at the foot, where the thumbs are: moves on the left, Down and Turn on
+// the right.
+function below(safe, size, snap) {
+  const left = snap(safe.left + (safe.width - size.width) / 2);
+  const room = safe.height - size.height - bandHeight;
+  const top = snap(safe.top + Math.min(margin, Math.max(0, room)));
+  const lineTop = top + size.height;
+  const actionTop = lineTop + lineHeight;
+  const bottom = safe.top + safe.height - margin;
+  const button = clamp(
+    Math.min(bottom - actionTop - actionHeight - gap, (safe.width - 2 * margin - 3 * gap) / 4),
+    48,
+    largest,
+  );
+  const rowTop = bottom - button;
+  return {
+    picture: { ...box(left, top, size.width, size.height), whole: size.whole },
+    line: box(safe.left, lineTop, safe.width, lineHeight),
+    controls: {
+      shape: 'portrait',
+      buttons: {
+        left: box(safe.left + margin, rowTop, button, button),
+        right: box(safe.left + margin + button + gap, rowTop, button, button),
+        down: box(safe.left + safe.width - margin - 2 * button - gap, rowTop, button, button),
+        space: box(safe.left + safe.width - margin - button, rowTop, button, button),
+        action: box(
+          safe.left + (safe.width - actionWidth) / 2,
+          actionTop + Math.max(0, (rowTop - actionTop - actionHeight) / 2),
+          actionWidth,
+          actionHeight,
+        ),
+      },
+    },
+  };
+}
+
+// Landscape: the picture in the middle; the moves beside it on the left, Down and Turn on
+// the right with the action button over them, a little below the middle of the height,
+// where thumbs holding the sides rest.
+function beside(safe, size, snap) {
+  const left = snap(safe.left + (safe.width - size.width) / 2);
+  const top = snap(safe.top + (safe.height - size.height) / 2);
+  const side = (safe.width - size.width) / 2;
+  const button = clamp(Math.min((side - 2 * margin - gap) / 2, safe.height / 4), 48, largest);
+  const rowTop = clamp(
+    safe.top + safe.height * 0.6 - button / 2,
+    safe.top + margin + actionHeight + 2 * gap,
+    safe.top + safe.height - margin - button,
+  );
+  const leftEdge = safe.left + Math.max(margin, (side - 2 * button - gap) / 2);
+  const rightEdge = safe.left + safe.width - Math.max(margin, (side - 2 * button - gap) / 2);
+  const lineRoom = safe.top + safe.height - top - size.height;
+  return {
+    picture: { ...box(left, top, size.width, size.height), whole: size.whole },
+    line: box(
+      left,
+      lineRoom >= lineHeight ? top + size.height : top + size.height - lineHeight,
+      size.width,
+      lineHeight,
+    ),
+    controls: {
+      shape: 'landscape',
+      buttons: {
+        left: box(leftEdge, rowTop, button, button),
+        right: box(leftEdge + button + gap, rowTop, button, button),
+        down: box(rightEdge - 2 * button - gap, rowTop, button, button),
+        space: box(rightEdge - button, rowTop, button, button),
+        action: box(
+          rightEdge - button - gap / 2 - actionWidth / 2,
+          rowTop - 2 * gap - actionHeight,
+          actionWidth,
+          actionHeight,
+        ),
+      },
+    },
+  };
+}
