@@ -107,7 +107,12 @@ function view() {
     width: window.innerWidth,
     height: window.innerHeight,
     ratio: window.devicePixelRatio || 1,
-    insets: { top: inset('top'), right: inset('right'), bottom: inset('bottom'), left: inset('left') },
+    insets: {
+      top: inset('top'),
+      right: inset('right'),
+      bottom: inset('bottom'),
+      left: inset('left'),
+    },
   };
 }
 
@@ -118,7 +123,11 @@ function watchLayout(screen, controls, picture) {
     const plan = arrange(view(), picture, controls.shown());
     screen.place(plan.picture);
     const { left, top, width } = plan.line;
-    Object.assign(page.soundLine.style, { left: `${left}px`, top: `${top}px`, width: `${width}px` });
+    Object.assign(page.soundLine.style, {
+      left: `${left}px`,
+      top: `${top}px`,
+      width: `${width}px`,
+    });
     if (plan.controls) controls.place(plan.controls.buttons);
     showSoundLine(controls);
   };

@@ -63,9 +63,7 @@ export function arrange(view, picture, touch) {
     portrait.factor === landscape.factor
       ? safe.height >= safe.width
       : portrait.factor > landscape.factor;
-  return tall
-    ? below(safe, portrait, snapper(ratio))
-    : beside(safe, landscape, snapper(ratio));
+  return tall ? below(safe, portrait, snapper(ratio)) : beside(safe, landscape, snapper(ratio));
 }
 
 function desktop(safe, picture, ratio) {

@@ -29,7 +29,10 @@ export function writeWorker(folder) {
   const source = fs.readFileSync(path.join(here, worker), 'utf8');
   if (source.split(mark).length !== 2) throw new Error(`${worker}: not one ${mark} to fill`);
   const build = JSON.stringify({ name, files });
-  fs.writeFileSync(path.join(folder, worker), source.replace(mark, () => build));
+  fs.writeFileSync(
+    path.join(folder, worker),
+    source.replace(mark, () => build),
+  );
   return name;
 }
 

@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launch, serve } from './browser.mjs';
+import { launch, launchPersistent, serve } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
@@ -78,17 +78,44 @@ function tapSoundOutput() {
   };
 }
 
+// The devices the touch tests emulate: a phone held upright and a tablet on its side,
+// with touch screens, and a desktop browser with a mouse.
+export const devices = {
+  phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, touch: true },
+  tablet: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, touch: true },
+  desktop: { viewport: { width: 800, height: 600 }, deviceScaleFactor: 1, touch: false },
+};
+
 export class GamePage {
-  // Opens the page at `url` in a new browser. Options: viewport, deviceScaleFactor.
-  static async open(url, { viewport = { width: 800, height: 600 }, deviceScaleFactor = 1 } = {}) {
+  // Opens the page at `url` in a new browser. Options: viewport, deviceScaleFactor, touch
+  // (a mobile device with a touch screen and no mouse), profile (a lasting profile rather
+  // than a private one, which browsers let install no app).
+  static async open(
+    url,
+    {
+      viewport = { width: 800, height: 600 },
+      deviceScaleFactor = 1,
+      touch = false,
+      profile = false,
+    } = {},
+  ) {
     const game = new GamePage();
-    game.browser = await launch();
-    const context = await game.browser.newContext({ viewport, deviceScaleFactor });
+    const options = { viewport, deviceScaleFactor, isMobile: touch, hasTouch: touch };
+    let context;
+    if (profile) {
+      game.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvex-profile-'));
+      context = await launchPersistent(game.profile, options);
+    } else {
+      game.browser = await launch();
+      context = await game.browser.newContext(options);
+    }
+    game.context = context;
     await context.addInitScript(tapSoundOutput);
-    game.page = await context.newPage();
+    game.page = context.pages()[0] ?? (await context.newPage());
     // Playwright's own evaluate counts as a user gesture, which would let the page start
     // its sound unasked; a plain DevTools evaluation does not.
     game.session = await context.newCDPSession(game.page);
+    game.touchScreen = new TouchScreen(game.session);
     game.errors = [];
     game.page.on('console', (message) => {
       if (message.type() === 'error') game.errors.push(message.text());
@@ -99,7 +126,73 @@ export class GamePage {
   }
 
   async close() {
-    await this.browser.close();
+    await (this.browser ?? this.context).close();
+    if (this.profile) fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+
+  // Loads the page again, or the page at `url`, in the same tab.
+  async visit(url = null) {
+    if (url === null) await this.page.reload();
+    else await this.page.goto(url);
+  }
+
+  // The window's new size, as when a phone is turned.
+  async resize(viewport) {
+    await this.page.setViewportSize(viewport);
+  }
+
+  // Presses touch screen point `id` at (x, y) in CSS pixels, on a frame of its own.
+  async touchDown(id, x, y) {
+    await this.touchScreen.down(id, x, y);
+    await this.frames(1);
+  }
+
+  async touchMove(id, x, y) {
+    await this.touchScreen.move(id, x, y);
+    await this.frames(1);
+  }
+
+  async touchUp(id) {
+    await this.touchScreen.up(id);
+    await this.frames(1);
+  }
+
+  // Ends every touch as the browser does when it takes them over (pointercancel).
+  async touchCancel() {
+    await this.touchScreen.cancel();
+    await this.frames(1);
+  }
+
+  // The middle of the touch button for `key` (a data-key: left, right, down, space,
+  // action), in CSS pixels.
+  async buttonCentre(key) {
+    const box = await this.box(`#controls [data-key="${key}"]`);
+    return [box.left + box.width / 2, box.top + box.height / 2];
+  }
+
+  // Holds the touch button for `key` with finger `id` over a few frames, then lets go.
+  async tap(key, frames = 3, id = 1) {
+    await this.touchDown(id, ...(await this.buttonCentre(key)));
+    await this.frames(frames);
+    await this.touchUp(id);
+    await this.frames(2);
+  }
+
+  // The element's box in CSS pixels (left, top, width, height), or null where it is not
+  // shown.
+  async box(selector) {
+    return this.evaluate((s) => {
+      const element = document.querySelector(s);
+      if (element === null || element.getClientRects().length === 0) return null;
+      const r = element.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    }, selector);
+  }
+
+  // The buttons as assistive technology names them, in the page's order.
+  async buttonNames() {
+    const tree = await this.page.locator('body').ariaSnapshot();
+    return [...tree.matchAll(/- button "([^"]*)"/g)].map((match) => match[1]);
   }
 
   // The value of fn(arg) in the page, awaited, without a user gesture.
@@ -144,24 +237,44 @@ export class GamePage {
   // Holds a key (Playwright's name for it) over a few frames, so that the once-a-frame
   // sample sees it, then lets go.
   async press(key, frames = 3) {
-    await this.page.keyboard.down(key);
+    await this.keyDown(key);
     await this.frames(frames);
-    await this.page.keyboard.up(key);
+    await this.keyUp(key);
     await this.frames(2);
   }
 
-  // The canvas backing store as an Image.
-  async canvas() {
-    const { width, height, data } = await this.evaluate(() => {
+  async keyDown(key) {
+    await this.page.keyboard.down(key);
+  }
+
+  async keyUp(key) {
+    await this.page.keyboard.up(key);
+  }
+
+  // The canvas backing store as an Image; with `factor`, reduced by it in the page (each
+  // block's top-left pixel), which spares reading a phone's millions of pixels.
+  async canvas(factor = 1) {
+    const { width, height, data } = await this.evaluate((by) => {
       const canvas = document.getElementById('screen');
       const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const [width, height] = [Math.floor(canvas.width / by), Math.floor(canvas.height / by)];
       let text = '';
-      for (let i = 0; i < bytes.length; i += 4) {
-        text += String.fromCharCode(bytes[i], bytes[i + 1], bytes[i + 2]);
+      for (let y = 0; y < height; y++) {
+        for (let x = 0; x < width; x++) {
+          const i = (y * by * canvas.width + x * by) * 4;
+          text += String.fromCharCode(bytes[i], bytes[i + 1], bytes[i + 2]);
+        }
       }
-      return { width: canvas.width, height: canvas.height, data: btoa(text) };
-    });
+      return { width, height, data: btoa(text) };
+    }, factor);
     return new Image(width, height, Buffer.from(data, 'base64'));
+  }
+
+  // The picture at the game's own size (`width` pixels wide), read off a backing store
+  // of any whole scale.
+  async picture(width) {
+    const backing = await this.evaluate(() => document.getElementById('screen').width);
+    return this.canvas(backing / width);
   }
 
   // Sound levels sampled at the output since `since` (page milliseconds).
@@ -195,6 +308,46 @@ export class GamePage {
 
   assertNoErrors() {
     assert.deepEqual(this.errors, [], 'console errors');
+  }
+}
+
+// A touch screen driven through DevTools (Input.dispatchTouchEvent): real touches, which
+// the browser turns into touch and pointer events and gestures as it would a finger's.
+// Each event lists every point still down; an ended one is listed alone.
+class TouchScreen {
+  #session;
+  #points = new Map();
+
+  constructor(session) {
+    this.#session = session;
+  }
+
+  #send(type, points) {
+    return this.#session.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map(([id, [x, y]]) => ({ id, x, y })),
+    });
+  }
+
+  down(id, x, y) {
+    this.#points.set(id, [x, y]);
+    return this.#send('touchStart', [...this.#points]);
+  }
+
+  move(id, x, y) {
+    this.#points.set(id, [x, y]);
+    return this.#send('touchMove', [...this.#points]);
+  }
+
+  up(id) {
+    const point = this.#points.get(id);
+    this.#points.delete(id);
+    return this.#send('touchEnd', [[id, point]]);
+  }
+
+  cancel() {
+    this.#points.clear();
+    return this.#send('touchCancel', []);
   }
 }
 

@@ -1,100 +1,154 @@
-// A whole game in the browser, driven by real key events and read off the canvas by the
-// screen reader: title, play, game over, restart.
+// A whole game in the browser, read off the canvas by the screen reader: title, play,
+// game over, restart. Played twice: by real key events in a desktop browser, and by real
+// touches on the on-screen buttons of an emulated phone.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { leftColumn, shape } from './board.mjs';
-import { GamePage, Site } from './page.mjs';
+import { GamePage, Site, devices } from './page.mjs';
 import { readScreen } from './screen_reader.mjs';
 
-// What the page's picture shows, read at scale 1; fails unless it is `screen`.
-async function shown(game, screen) {
-  const reading = readScreen(await game.canvas());
-  assert.deepEqual([reading.screen, reading.scale], [screen, 1], reading.problem);
-  return reading;
+// Each way to play: the device, the device pixels of a game pixel there, and how it holds
+// and lets go of each of the game's actions.
+const ways = [
+  {
+    name: 'by keys',
+    device: devices.desktop,
+    factor: 1,
+    keys: {
+      start: 'Enter',
+      left: 'ArrowLeft',
+      right: 'ArrowRight',
+      turn: 'Space',
+      down: 'ArrowDown',
+      newGame: 'KeyR',
+    },
+    idle: { name: 'keypad Enter is not Enter', act: (game) => game.press('NumpadEnter', 6) },
+    press: (game, key, frames) => game.press(key, frames),
+    hold: (game, key) => game.keyDown(key),
+    letGo: (game, key) => game.keyUp(key),
+  },
+  {
+    name: 'by touch',
+    device: devices.phone,
+    factor: 5,
+    keys: {
+      start: 'action',
+      left: 'left',
+      right: 'right',
+      turn: 'space',
+      down: 'down',
+      newGame: 'action',
+    },
+    // The action button works by its own key, not by where the screen is touched.
+    idle: { name: 'a tap on the picture', act: (game) => tapOutside(game) },
+    press: (game, key, frames) => game.tap(key, frames),
+    hold: async (game, key) => game.touchDown(1, ...(await game.buttonCentre(key))),
+    letGo: (game) => game.touchUp(1),
+  },
+];
+
+async function tapOutside(game) {
+  const box = await game.box('#screen');
+  await game.touchDown(1, box.left + box.width / 2, box.top + box.height / 2);
+  await game.frames(6);
+  await game.touchUp(1);
 }
 
-describe('a game in the browser', () => {
-  let site;
-  let game;
-  before(async () => {
-    site = await Site.start();
-    game = await GamePage.open(site.url());
-    await game.started();
-  });
-  after(async () => {
-    await game?.close();
-    await site?.stop();
-  });
+const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
-  it('ignores keypad Enter on the title screen', async () => {
-    await game.press('NumpadEnter', 6);
-    await shown(game, 'title');
-  });
+for (const way of ways) {
+  describe(`a game in the browser ${way.name}`, () => {
+    let site;
+    let game;
+    const press = (action, frames = 3) => way.press(game, way.keys[action], frames);
+    // What the page's picture shows, read at the game's own size (the canvas reduced in
+    // the page); fails unless it is `screen`.
+    const read = async () => readScreen(await game.canvas(way.factor));
+    const shown = async (screen) => {
+      const reading = await read();
+      assert.deepEqual([reading.screen, reading.scale], [screen, 1], reading.problem);
+      return reading;
+    };
+    before(async () => {
+      site = await Site.start();
+      game = await GamePage.open(site.url(), way.device);
+      await game.started();
+    });
+    after(async () => {
+      await game?.close();
+      await site?.stop();
+    });
 
-  it('starts play on Enter: a coloured piece in the spawn columns and the score line', async () => {
-    await game.press('Enter');
-    const { cells, score } = await shown(game, 'playing');
-    assert.equal(cells.length, 4, `piece cells ${JSON.stringify(cells)}`);
-    for (const [column, row] of cells) {
-      assert.ok(
-        column >= 3 && column <= 6 && row <= 3,
-        `cell ${column},${row} outside the spawn box`,
+    it(`stays on the title screen: ${way.idle.name}`, async () => {
+      await way.idle.act(game);
+      await shown('title');
+    });
+
+    it('starts play: a coloured piece in the spawn columns and the score line', async () => {
+      await press('start');
+      const { cells, score } = await shown('playing');
+      assert.equal(cells.length, 4, `piece cells ${JSON.stringify(cells)}`);
+      for (const [column, row] of cells) {
+        assert.ok(
+          column >= 3 && column <= 6 && row <= 3,
+          `cell ${column},${row} outside the spawn box`,
+        );
+      }
+      assert.equal(score, 0, 'score line');
+    });
+
+    it('moves the piece one column per press of Left or Right, and turns it', async () => {
+      // A square looks the same turned: drop it and take the next piece.
+      let reading = await shown('playing');
+      for (let tries = 0; !reading.turns && tries < 20; tries++) {
+        await press('down', 60);
+        await game.frames(40);
+        reading = await shown('playing');
+      }
+      assert.ok(reading.turns, 'only squares came');
+      const { cells } = reading;
+
+      const column = leftColumn(cells);
+      await press('left', 8);
+      let moved = (await shown('playing')).cells;
+      assert.equal(leftColumn(moved), column - 1, 'a held Left moves one column');
+      assert.equal(shape(moved), shape(cells));
+
+      await press('right');
+      await press('right');
+      moved = (await shown('playing')).cells;
+      assert.equal(leftColumn(moved), column + 1, 'two presses of Right move two columns');
+
+      await press('turn');
+      const turned = (await shown('playing')).cells;
+      assert.equal(turned.length, 4);
+      assert.notEqual(shape(turned), shape(moved), 'Turn turns the piece');
+    });
+
+    it('reaches the game-over screen while Down is held', async () => {
+      await way.hold(game, way.keys.down);
+      let reading = await read();
+      for (let waited = 0; waited < 60 && reading.screen !== 'game_over'; waited++) {
+        await sleep(500);
+        reading = await read();
+      }
+      await way.letGo(game, way.keys.down);
+      assert.equal(
+        reading.screen,
+        'game_over',
+        `no game-over screen after 30 s of Down: ${reading.problem}`,
       );
-    }
-    assert.equal(score, 0, 'score line');
+    });
+
+    it('starts a new game: an empty board and the score line', async () => {
+      await press('newGame');
+      const { locked, score, cells } = await shown('playing');
+      assert.equal(locked, 0, 'locked cells left on the board');
+      assert.equal(score, 0, 'score line');
+      assert.equal(cells.length, 4);
+    });
+
+    it('logs no errors on the console', () => game.assertNoErrors());
   });
-
-  it('moves the piece one column per press of Left or Right, and turns it on Space', async () => {
-    // A square looks the same turned: drop it and take the next piece.
-    let reading = await shown(game, 'playing');
-    for (let tries = 0; !reading.turns && tries < 20; tries++) {
-      await game.press('ArrowDown', 60);
-      await game.frames(40);
-      reading = await shown(game, 'playing');
-    }
-    assert.ok(reading.turns, 'only squares came');
-    const { cells } = reading;
-
-    const column = leftColumn(cells);
-    await game.press('ArrowLeft', 8);
-    let moved = (await shown(game, 'playing')).cells;
-    assert.equal(leftColumn(moved), column - 1, 'a held Left moves one column');
-    assert.equal(shape(moved), shape(cells));
-
-    await game.press('ArrowRight');
-    await game.press('ArrowRight');
-    moved = (await shown(game, 'playing')).cells;
-    assert.equal(leftColumn(moved), column + 1, 'two presses of Right move two columns');
-
-    await game.press('Space');
-    const turned = (await shown(game, 'playing')).cells;
-    assert.equal(turned.length, 4);
-    assert.notEqual(shape(turned), shape(moved), 'Space turns the piece');
-  });
-
-  it('reaches the game-over screen with its skyline while Down is held', async () => {
-    await game.page.keyboard.down('ArrowDown');
-    let reading = readScreen(await game.canvas());
-    for (let waited = 0; waited < 60 && reading.screen !== 'game_over'; waited++) {
-      await game.page.waitForTimeout(500);
-      reading = readScreen(await game.canvas());
-    }
-    await game.page.keyboard.up('ArrowDown');
-    assert.equal(
-      reading.screen,
-      'game_over',
-      `no game-over screen after 30 s of Down: ${reading.problem}`,
-    );
-  });
-
-  it('starts a new game on R: an empty board and the score line', async () => {
-    await game.press('KeyR');
-    const { locked, score, cells } = await shown(game, 'playing');
-    assert.equal(locked, 0, 'locked cells left on the board');
-    assert.equal(score, 0, 'score line');
-    assert.equal(cells.length, 4);
-  });
-
-  it('logs no errors on the console', () => game.assertNoErrors());
-});
+}
