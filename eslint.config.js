@@ -30,6 +30,11 @@ export default [
     files: ['web/*.js', '**/*.html'],
     languageOptions: { globals: globals.browser },
   },
+  // The service worker runs in the browser too, in a worker of its own.
+  {
+    files: ['web/service-worker.js'],
+    languageOptions: { globals: globals.serviceworker },
+  },
   { files: ['**/*.html'], plugins: { html } },
   // Node.js scripts; the tests and the benchmark also hand functions to the page to run.
   {

@@ -88,14 +88,16 @@ export const devices = {
 
 export class GamePage {
   // Opens the page at `url` in a new browser. Options: viewport, deviceScaleFactor, touch
-  // (a mobile device with a touch screen and no mouse), profile (a lasting profile rather
-  // than a private one, which browsers let install no app).
+  // (a mobile device with a touch screen and no mouse), insets (the safe area's, in CSS
+  // pixels, as round a notch), profile (a lasting profile rather than a private one,
+  // which browsers let install no app).
   static async open(
     url,
     {
       viewport = { width: 800, height: 600 },
       deviceScaleFactor = 1,
       touch = false,
+      insets = null,
       profile = false,
     } = {},
   ) {
@@ -116,6 +118,7 @@ export class GamePage {
     // its sound unasked; a plain DevTools evaluation does not.
     game.session = await context.newCDPSession(game.page);
     game.touchScreen = new TouchScreen(game.session);
+    if (insets) await game.session.send('Emulation.setSafeAreaInsetsOverride', { insets });
     game.errors = [];
     game.page.on('console', (message) => {
       if (message.type() === 'error') game.errors.push(message.text());
@@ -189,6 +192,11 @@ export class GamePage {
     }, selector);
   }
 
+  // A screenshot of the box (CSS pixels) as PNG bytes: equal bytes, equal pixels.
+  async shot({ left, top, width, height }) {
+    return this.page.screenshot({ clip: { x: left, y: top, width, height } });
+  }
+
   // The buttons as assistive technology names them, in the page's order.
   async buttonNames() {
     const tree = await this.page.locator('body').ariaSnapshot();
@@ -222,16 +230,36 @@ export class GamePage {
     await this.until(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
   }
 
-  // Waits for n animation frames of the page.
+  // Waits for n animation frames of the page (or, once it steps its frames, runs them).
   async frames(n) {
     await this.evaluate(
       (count) =>
+        window.kolvexTestStep?.(count) ??
         new Promise((resolve) => {
           const step = () => (--count <= 0 ? resolve() : requestAnimationFrame(step));
           requestAnimationFrame(step);
         }),
       n,
     );
+  }
+
+  // From now on the page's animation frames come only from frames(n), each 1/60 s after
+  // the last by its timestamp, so that the game runs one tick a frame however slowly the
+  // test reads it (a piece held down falls 20 rows in a third of a second).
+  async stepFrames() {
+    await this.evaluate(() => {
+      const waiting = [];
+      let now = performance.now();
+      window.requestAnimationFrame = (callback) => waiting.push(callback);
+      window.kolvexTestStep = async (count) => {
+        for (let i = 0; i < count; i++) {
+          now += 1000 / 60;
+          for (const callback of waiting.splice(0)) callback(now);
+          // Room for the events that came in between.
+          await new Promise((resolve) => setTimeout(resolve));
+        }
+      };
+    });
   }
 
   // Holds a key (Playwright's name for it) over a few frames, so that the once-a-frame

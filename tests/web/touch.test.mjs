@@ -1,0 +1,306 @@
+// The page on touch screens, driven by real touches (several fingers at once): where the
+// picture and the buttons go on a phone and a tablet, upright and turned, round a notch;
+// buttons that act as held keys, finger by finger; a page that never scrolls or zooms.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { pieceCells } from './board.mjs';
+import { GamePage, Site, devices, golden } from './page.mjs';
+
+const title = golden('title');
+const controlKeys = ['left', 'right', 'down', 'space', 'action'];
+
+let site;
+before(async () => (site = await Site.start()));
+after(async () => site?.stop());
+
+const overlap = (a, b) =>
+  a.left < b.left + b.width &&
+  b.left < a.left + a.width &&
+  a.top < b.top + b.height &&
+  b.top < a.top + a.height;
+
+// The picture's box and every shown button's, by data-key.
+async function layoutOf(game) {
+  const picture = await game.box('#screen');
+  const buttons = {};
+  for (const key of controlKeys) buttons[key] = await game.box(`#controls [data-key="${key}"]`);
+  return { picture, buttons };
+}
+
+describe('the layout', () => {
+  const notch = { top: 47, right: 0, bottom: 34, left: 0 };
+  const cases = [
+    // A phone at 3 device pixels to the CSS pixel: 5 per game pixel, 333 CSS pixels wide.
+    { name: 'a phone, upright', device: devices.phone, factor: 5, shape: 'portrait' },
+    { name: 'a tablet on its side', device: devices.tablet, factor: 3, shape: 'landscape' },
+    {
+      name: 'a phone on its side',
+      device: { ...devices.phone, viewport: { width: 844, height: 390 } },
+      factor: 2,
+      shape: 'landscape',
+    },
+    // The notch and the home bar take 81 CSS pixels of height: 4 per game pixel.
+    {
+      name: 'a phone with a notch',
+      device: devices.phone,
+      insets: notch,
+      factor: 4,
+      shape: 'portrait',
+    },
+    { name: 'a desktop browser', device: devices.desktop, factor: 1, shape: null },
+  ];
+  for (const { name, device, insets, factor, shape } of cases) {
+    it(`places the picture and the buttons on ${name}`, async () => {
+      const game = await GamePage.open(site.url(), { ...device, insets });
+      try {
+        await game.started();
+        const ratio = device.deviceScaleFactor;
+        const { picture, buttons } = await layoutOf(game);
+        assert.deepEqual(
+          // Boxes come in layout units of 1/64 CSS pixel.
+          [Math.round(picture.width * ratio), Math.round(picture.height * ratio)],
+          [title.width * factor, title.height * factor],
+          'the picture in device pixels',
+        );
+        // Crisp: the backing store has those device pixels, each game pixel a block.
+        const backing = await game.evaluate(() => {
+          const canvas = document.getElementById('screen');
+          return [canvas.width, canvas.height];
+        });
+        assert.deepEqual(backing, [title.width * factor, title.height * factor]);
+        assert.equal((await game.canvas(factor)).firstDifference(title), null);
+
+        if (shape === null) {
+          for (const key of controlKeys) assert.equal(buttons[key], null, `${key} shown`);
+          // As before there were touch controls: the largest whole CSS factor, centred.
+          assert.deepEqual(picture, { left: 300, top: 100, width: 200, height: 400 });
+          return;
+        }
+        const view = device.viewport;
+        const safe = insets ?? { top: 0, right: 0, bottom: 0, left: 0 };
+        for (const [key, box] of Object.entries(buttons)) {
+          assert.ok(box !== null, `${key} not shown`);
+          assert.ok(
+            Math.min(box.width, box.height) >= 48,
+            `${key} is ${box.width} x ${box.height}`,
+          );
+          assert.ok(!overlap(box, picture), `${key} covers the picture`);
+          assert.ok(
+            box.left >= safe.left &&
+              box.top >= safe.top &&
+              box.left + box.width <= view.width - safe.right &&
+              box.top + box.height <= view.height - safe.bottom,
+            `${key} outside the safe area: ${JSON.stringify(box)}`,
+          );
+          for (const [other, otherBox] of Object.entries(buttons)) {
+            if (other !== key) assert.ok(!overlap(box, otherBox), `${key} on ${other}`);
+          }
+        }
+        assert.ok(picture.top >= safe.top, 'the picture under the notch');
+        const right = picture.left + picture.width;
+        if (shape === 'portrait') {
+          for (const [key, box] of Object.entries(buttons)) {
+            assert.ok(box.top >= picture.top + picture.height, `${key} not under the picture`);
+          }
+        } else {
+          // Moves for the left hand, Down, Turn and the action for the right.
+          for (const key of ['left', 'right']) {
+            assert.ok(buttons[key].left + buttons[key].width <= picture.left, `${key} not left`);
+          }
+          for (const key of ['down', 'space', 'action']) {
+            assert.ok(buttons[key].left >= right, `${key} not right of the picture`);
+          }
+        }
+        // Moves on the left, Down and Turn on the right, in every shape.
+        assert.ok(buttons.right.left + buttons.right.width <= buttons.down.left);
+        assert.ok(Math.abs(picture.left + picture.width / 2 - view.width / 2) < 1, 'centred');
+        game.assertNoErrors();
+      } finally {
+        await game.close();
+      }
+    });
+  }
+
+  it('follows the phone as it turns, at once', async () => {
+    const game = await GamePage.open(site.url(), devices.phone);
+    try {
+      await game.started();
+      await game.resize({ width: 844, height: 390 });
+      await game.frames(1);
+      let { picture, buttons } = await layoutOf(game);
+      assert.equal(Math.round(picture.height * 3), title.height * 2);
+      assert.ok(buttons.right.left + buttons.right.width <= picture.left, 'moves not beside');
+      await game.resize({ width: 390, height: 844 });
+      await game.frames(1);
+      ({ picture, buttons } = await layoutOf(game));
+      assert.equal(Math.round(picture.width * 3), title.width * 5);
+      assert.ok(buttons.left.top >= picture.top + picture.height, 'moves not under the picture');
+      assert.equal((await game.canvas(5)).firstDifference(title), null);
+      game.assertNoErrors();
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe('the touch controls', () => {
+  let game;
+  const picture = () => game.canvas(5);
+  const top = (cells) => Math.min(...cells.map(([, row]) => row));
+  const left = (cells) => Math.min(...cells.map(([column]) => column));
+  const piece = async () => pieceCells(await picture());
+
+  // A piece just spawned, well above the floor: Down holds until the next one comes.
+  async function freshPiece() {
+    await game.touchDown(1, ...(await game.buttonCentre('down')));
+    let cells = await piece();
+    for (let waited = 0; waited < 100 && !(cells.length === 4 && top(cells) <= 1); waited++) {
+      await game.frames(1);
+      cells = await piece();
+    }
+    await game.touchUp(1);
+    assert.ok(cells.length === 4 && top(cells) <= 1, 'no new piece');
+    await game.frames(1);
+    return piece();
+  }
+
+  before(async () => {
+    game = await GamePage.open(site.url(), devices.phone);
+    await game.started();
+    await game.stepFrames();
+  });
+  after(() => game?.close());
+
+  it('are buttons named for what they do, the action for the screen it is on', async () => {
+    assert.deepEqual(await game.buttonNames(), [
+      'Move left',
+      'Move right',
+      'Drop',
+      'Turn',
+      'Start',
+    ]);
+    await game.tap('action');
+    assert.equal(pieceCells(await picture()).length, 4, 'Start did not start play');
+    // While a game is played the action button stands aside.
+    assert.deepEqual(await game.buttonNames(), ['Move left', 'Move right', 'Drop', 'Turn']);
+  });
+
+  it('look pressed while held', async () => {
+    const box = await game.box('#controls [data-key="left"]');
+    const shot = () => game.shot(box);
+    const before = await shot();
+    await game.touchDown(1, box.left + box.width / 2, box.top + box.height / 2);
+    await game.frames(2);
+    const held = await shot();
+    await game.touchUp(1);
+    await game.frames(2);
+    assert.ok(!held.equals(before), 'a held button looks as a free one');
+    assert.ok((await shot()).equals(before), 'a button let go still looks held');
+  });
+
+  it('hold Down with one finger while another taps Left: the piece moves left and keeps dropping', async () => {
+    const start = await freshPiece();
+    await game.touchDown(1, ...(await game.buttonCentre('down')));
+    await game.touchDown(2, ...(await game.buttonCentre('left')));
+    await game.frames(2);
+    await game.touchUp(2);
+    const moved = await piece();
+    await game.frames(3);
+    const later = await piece();
+    await game.touchUp(1);
+    assert.equal(left(moved), left(start) - 1, 'Left did not move the piece');
+    assert.ok(
+      top(moved) >= top(start) + 3,
+      `dropped ${top(moved) - top(start)} rows with Down held`,
+    );
+    assert.ok(top(later) >= top(moved) + 3, 'Down let go with the other finger');
+  });
+
+  // Each way a finger leaves Down; after it, the piece falls at the pace of gravity (a row
+  // in 33 ticks), not a row a tick.
+  const leavings = [
+    {
+      name: 'sliding off it onto the picture',
+      leave: async () => {
+        const box = await game.box('#screen');
+        await game.touchMove(1, box.left + box.width / 2, box.top + box.height - 20);
+      },
+    },
+    { name: 'a cancelled touch', leave: () => game.touchCancel() },
+  ];
+  for (const { name, leave } of leavings) {
+    it(`let Down go on ${name}`, async () => {
+      const start = await freshPiece();
+      await game.touchDown(1, ...(await game.buttonCentre('down')));
+      await game.frames(3);
+      assert.ok(top(await piece()) >= top(start) + 3, 'Down did not act');
+      await leave();
+      const before = await piece();
+      await game.frames(5);
+      assert.ok(top(await piece()) - top(before) <= 1, 'the piece still drops a row a tick');
+      await game.touchUp(1).catch(() => {});
+      const pressed = await game.evaluate(() => document.querySelectorAll('.held').length);
+      assert.equal(pressed, 0, 'a button still looks pressed');
+    });
+  }
+
+  it('hide on a key, and show again at a touch', async () => {
+    await game.press('ArrowLeft');
+    assert.equal(await game.box('#controls [data-key="down"]'), null, 'still shown after a key');
+    const box = await game.box('#screen');
+    await game.touchDown(1, box.left + 10, box.top + 10);
+    await game.touchUp(1);
+    assert.notEqual(await game.box('#controls [data-key="down"]'), null, 'not shown at a touch');
+  });
+
+  it('log no errors on the console', () => game.assertNoErrors());
+});
+
+describe('the page under fingers', () => {
+  it('never scrolls or zooms, whatever is swiped, pinched or tapped twice', async () => {
+    const game = await GamePage.open(site.url(), devices.phone);
+    try {
+      await game.started();
+      const state = () =>
+        game.evaluate(() => ({
+          scroll: [scrollX, scrollY],
+          zoom: visualViewport.scale,
+          picture: document.getElementById('screen').getBoundingClientRect().toJSON(),
+        }));
+      const before = await state();
+      const swipe = async (id, from, to) => {
+        await game.touchDown(id, ...from);
+        for (let step = 1; step <= 8; step++) {
+          const at = from.map((v, i) => v + ((to[i] - v) * step) / 8);
+          await game.touchMove(id, ...at);
+        }
+        await game.touchUp(id);
+      };
+      // Down the page from its top (pull-to-refresh), up, sideways, and from a button.
+      await swipe(1, [195, 20], [195, 600]);
+      await swipe(1, [195, 600], [195, 20]);
+      await swipe(1, [20, 400], [370, 400]);
+      await swipe(1, await game.buttonCentre('down'), [195, 100]);
+      // A pinch out, two fingers moving apart.
+      await game.touchDown(1, 150, 300);
+      await game.touchDown(2, 240, 300);
+      for (let step = 1; step <= 10; step++) {
+        await game.touchMove(1, 150 - 10 * step, 300 - 10 * step);
+        await game.touchMove(2, 240 + 10 * step, 300 + 10 * step);
+      }
+      await game.touchUp(1);
+      await game.touchUp(2);
+      // A double tap.
+      for (let tap = 0; tap < 2; tap++) {
+        await game.touchDown(1, 195, 300);
+        await game.touchUp(1);
+      }
+      await game.frames(20);
+      assert.deepEqual(await state(), before);
+      game.assertNoErrors();
+    } finally {
+      await game.close();
+    }
+  });
+});
