@@ -86,6 +86,16 @@ export const devices = {
   desktop: { viewport: { width: 800, height: 600 }, deviceScaleFactor: 1, touch: false },
 };
 
+// Keeps the screen wake locks the page takes, to tell whether it keeps the screen on.
+function watchWakeLocks() {
+  const locks = [];
+  window.kolvexTestWakeLocks = locks;
+  const wakeLock = navigator.wakeLock;
+  if (!wakeLock) return;
+  const request = wakeLock.request.bind(wakeLock);
+  wakeLock.request = (type) => request(type).then((lock) => (locks.push(lock), lock));
+}
+
 export class GamePage {
   // Opens the page at `url` in a new browser. Options: viewport, deviceScaleFactor, touch
   // (a mobile device with a touch screen and no mouse), insets (the safe area's, in CSS
@@ -113,6 +123,7 @@ export class GamePage {
     }
     game.context = context;
     await context.addInitScript(tapSoundOutput);
+    await context.addInitScript(watchWakeLocks);
     game.page = context.pages()[0] ?? (await context.newPage());
     // Playwright's own evaluate counts as a user gesture, which would let the page start
     // its sound unasked; a plain DevTools evaluation does not.
@@ -328,6 +339,11 @@ export class GamePage {
         ? 0
         : ((loud.at(-1) + stretch - loud[0]) / context.sampleRate) * 1000;
     }, level);
+  }
+
+  // Whether the page holds a screen wake lock now.
+  async keepsScreenOn() {
+    return this.evaluate(() => window.kolvexTestWakeLocks.some((lock) => !lock.released));
   }
 
   async now() {

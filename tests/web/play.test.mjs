@@ -85,7 +85,8 @@ for (const way of ways) {
       await shown('title');
     });
 
-    it('starts play: a coloured piece in the spawn columns and the score line', async () => {
+    it('starts play: a coloured piece in the spawn columns, the score line, the screen kept on', async () => {
+      assert.equal(await game.keepsScreenOn(), false, 'the screen kept on before play');
       await press('start');
       const { cells, score } = await shown('playing');
       assert.equal(cells.length, 4, `piece cells ${JSON.stringify(cells)}`);
@@ -139,6 +140,8 @@ for (const way of ways) {
         'game_over',
         `no game-over screen after 30 s of Down: ${reading.problem}`,
       );
+      // The screen may go dark again.
+      await game.until(() => window.kolvexTestWakeLocks.every((lock) => lock.released));
     });
 
     it('starts a new game: an empty board and the score line', async () => {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { GamePage, Site } from './page.mjs';
+import { GamePage, Site, devices } from './page.mjs';
 import { readScreen } from './screen_reader.mjs';
 
 const audible = 0.01; // RMS of the output; the theme runs at about 0.07
@@ -110,6 +110,23 @@ describe('the sound', () => {
       await game.until(() => window.kolvexTestLevels.length > 0);
       assert.equal(await soundLine(game), 'Click or press a key for sound');
       await game.page.mouse.click(400, 300);
+      await game.until(() => document.getElementById('sound').hidden);
+      assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
+      game.assertNoErrors();
+    } finally {
+      await game.close();
+    }
+  });
+
+  it('starts at the first tap on a touch device, whose line says so', async () => {
+    const game = await GamePage.open(site.url(), devices.phone);
+    try {
+      await game.started();
+      await game.until(() => window.kolvexTestLevels.length > 0);
+      assert.equal(await soundLine(game), 'Tap for sound');
+      const box = await game.box('#screen');
+      await game.touchDown(1, box.left + box.width / 2, box.top + box.height / 2);
+      await game.touchUp(1);
       await game.until(() => document.getElementById('sound').hidden);
       assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
       game.assertNoErrors();
