@@ -37,8 +37,21 @@ export class Site {
     return `${this.base}${name}/`;
   }
 
+  // The folder variant `name` is served from.
+  folderOf(name) {
+    return path.join(this.folder, name);
+  }
+
+  // Stops answering, as a server gone or a network lost; the folder stays.
+  async stopServing() {
+    if (!this.server.listening) return;
+    const closed = new Promise((resolve) => this.server.close(resolve));
+    this.server.closeAllConnections();
+    await closed;
+  }
+
   async stop() {
-    await new Promise((resolve) => this.server.close(resolve));
+    await this.stopServing();
     fs.rmSync(this.folder, { recursive: true, force: true });
   }
 }
@@ -227,10 +240,11 @@ export class GamePage {
     return result.value;
   }
 
-  // Resolves once fn(arg) is true in the page, polled every 20 ms.
+  // Resolves once fn(arg) is true in the page, polled every 20 ms; a page on its way to
+  // the next one is asked again.
   async until(fn, arg, timeout = 10000) {
     const end = Date.now() + timeout;
-    while (!(await this.evaluate(fn, arg))) {
+    while (!(await this.evaluate(fn, arg).catch(() => false))) {
       if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
@@ -339,6 +353,12 @@ export class GamePage {
         ? 0
         : ((loud.at(-1) + stretch - loud[0]) / context.sampleRate) * 1000;
     }, level);
+  }
+
+  // What keeps the browser from offering to install the page as an app, in its words.
+  async installabilityErrors() {
+    const { installabilityErrors } = await this.session.send('Page.getInstallabilityErrors');
+    return installabilityErrors.map(({ errorId }) => errorId);
   }
 
   // Whether the page holds a screen wake lock now.

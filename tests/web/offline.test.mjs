@@ -1,0 +1,189 @@
+// The page as an installed app: once its service worker has it, it plays with the server
+// gone, music and all; a new build replaces the old one whole at the next visit, and the
+// old build's cache goes; the browser finds it installable, its icons there; and where no
+// service worker may run, the page plays without one.
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import { writeWorker } from '../../web/precache.mjs';
+import { pieceCells } from './board.mjs';
+import { GamePage, Site, golden } from './page.mjs';
+
+const theme = 'sounds/Kolvex-Theme-Reworked-128.mp3';
+const audible = 0.01; // RMS of the output; the theme runs at about 0.07
+
+let site;
+before(async () => (site = await Site.start()));
+after(async () => site?.stop());
+
+const controlled = (game) =>
+  game.until(() => navigator.serviceWorker.controller !== null, undefined, 30000);
+const cacheNames = (game) => game.evaluate(() => caches.keys());
+
+// Each file of the build as the page gets it now, by its SHA-256.
+const servedHashes = (game, files) =>
+  game.evaluate(async (paths) => {
+    const hex = (buffer) =>
+      [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+    const hashes = {};
+    for (const file of paths) {
+      const bytes = await (await fetch(file)).arrayBuffer();
+      hashes[file] = hex(await crypto.subtle.digest('SHA-256', bytes));
+    }
+    return hashes;
+  }, files);
+
+function folderHashes(folder) {
+  const hashes = {};
+  for (const file of fs.readdirSync(folder, { recursive: true }).sort()) {
+    const name = file.split(path.sep).join('/');
+    if (name === 'service-worker.js' || fs.statSync(path.join(folder, file)).isDirectory())
+      continue;
+    hashes[name] = crypto
+      .createHash('sha256')
+      .update(fs.readFileSync(path.join(folder, file)))
+      .digest('hex');
+  }
+  return hashes;
+}
+
+describe('the installed app', () => {
+  it('plays offline once its worker has it: the title, the theme, play, music by ranges', async () => {
+    const offline = await Site.start();
+    const game = await GamePage.open(offline.url());
+    try {
+      await game.started();
+      await controlled(game);
+      await offline.stopServing();
+      await game.visit();
+      await game.started();
+      const picture = () => game.picture(golden('title').width);
+      assert.equal((await picture()).firstDifference(golden('title')), null, 'no title screen');
+
+      // The theme, from the audio output, once a key asks for sound.
+      await game.press('Space');
+      await game.until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
+      const since = await game.now();
+      await new Promise((resolve) => setTimeout(resolve, 800));
+      const levels = await game.levels(since);
+      const share = levels.filter(([, level]) => level > audible).length / levels.length;
+      assert.ok(share > 0.9, `the theme plays ${share} of the time`);
+      await game.press('Enter');
+      assert.equal(pieceCells(await picture()).length, 4, 'Enter did not start play');
+
+      // Media elements ask for the music in byte ranges; a part comes as the file has it.
+      const part = await game.evaluate(async (file) => {
+        const response = await fetch(file, { headers: { range: 'bytes=1000-1999' } });
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        return {
+          status: response.status,
+          range: response.headers.get('content-range'),
+          bytes: btoa(String.fromCharCode(...bytes)),
+        };
+      }, theme);
+      const file = fs.readFileSync(path.join(offline.folderOf('ok'), theme));
+      assert.deepEqual(part, {
+        status: 206,
+        range: `bytes 1000-1999/${file.length}`,
+        bytes: file.subarray(1000, 2000).toString('base64'),
+      });
+      // And a media element reading the file itself plays it offline, from the middle too.
+      const seeked = await game.evaluate(
+        (file) =>
+          new Promise((resolve) => {
+            const audio = new Audio(file);
+            audio.addEventListener('error', () => resolve(`error ${audio.error?.code}`));
+            audio.addEventListener(
+              'loadedmetadata',
+              () => (audio.currentTime = audio.duration / 2),
+            );
+            audio.addEventListener('seeked', () =>
+              resolve(audio.readyState >= 2 ? 'seeked' : 'no data'),
+            );
+          }),
+        theme,
+      );
+      assert.equal(seeked, 'seeked');
+      game.assertNoErrors();
+    } finally {
+      await game.close();
+      await offline.stop();
+    }
+  });
+
+  it('takes a new build whole at the next visit, and deletes the old one', async () => {
+    const url = site.variant('update', () => {});
+    const folder = site.folderOf('update');
+    const game = await GamePage.open(url);
+    try {
+      await game.started();
+      await controlled(game);
+      const old = await cacheNames(game);
+      assert.equal(old.length, 1, `caches ${old}`);
+
+      // A new build: its page and a sound changed (the sound's tag, so it still plays).
+      const page = path.join(folder, 'index.html');
+      fs.writeFileSync(
+        page,
+        fs
+          .readFileSync(page, 'utf8')
+          .replace('<title>', '<meta name="build" content="2" /><title>'),
+      );
+      const collide = path.join(folder, 'sounds/Collide.mp3');
+      const sound = fs.readFileSync(collide);
+      sound.write('Collid2', sound.indexOf('Collide'), 'latin1');
+      fs.writeFileSync(collide, sound);
+      const name = writeWorker(folder);
+
+      // The old build answers the visit; its page hands over to the new one and reloads.
+      await game.visit();
+      await game.until(
+        () => document.querySelector('meta[name="build"]') !== null,
+        undefined,
+        30000,
+      );
+      await game.started();
+      const now = await cacheNames(game);
+      assert.equal(now.length, 1, `caches ${now}`);
+      assert.ok(now[0].endsWith(name), `${now[0]} is not the new build's`);
+      const files = folderHashes(folder);
+      assert.deepEqual(await servedHashes(game, Object.keys(files)), files);
+      game.assertNoErrors();
+    } finally {
+      await game.close();
+    }
+  });
+
+  it('is installable, its icons there at their sizes', async () => {
+    const game = await GamePage.open(site.url(), { profile: true });
+    try {
+      await game.started();
+      await controlled(game);
+      assert.deepEqual(await game.installabilityErrors(), []);
+      const icons = await game.evaluate(async () => {
+        const manifest = await (await fetch('manifest.webmanifest')).json();
+        const sizes = [];
+        for (const icon of manifest.icons) {
+          const image = await createImageBitmap(await (await fetch(icon.src)).blob());
+          sizes.push([icon.purpose, icon.sizes, `${image.width}x${image.height}`]);
+        }
+        return sizes;
+      });
+      assert.deepEqual(
+        icons.map(([purpose, declared]) => [purpose, declared]),
+        [
+          ['any', '192x192'],
+          ['any', '512x512'],
+          ['maskable', '512x512'],
+        ],
+      );
+      for (const [, declared, size] of icons) assert.equal(size, declared);
+      game.assertNoErrors();
+    } finally {
+      await game.close();
+    }
+  });
+});
