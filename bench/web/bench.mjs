@@ -57,6 +57,31 @@ async function firstFrame(url, running = null) {
   }
 }
 
+// The first frame of a repeat visit, which the page's service worker answers from its
+// cache: a first visit in a new context, until the worker controls the page; the worker
+// stopped, as a browser stops an idle one; then the same address again.
+async function repeatFirstFrame(url, browser) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {
+      timeout: 60000,
+    });
+    const session = await context.newCDPSession(page);
+    await session.send('ServiceWorker.enable');
+    await session.send('ServiceWorker.stopAllWorkers');
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
+    return await page.evaluate(() => {
+      if (navigator.serviceWorker.controller === null) throw new Error('not served by the worker');
+      return performance.getEntriesByName('kolvex-first-frame')[0].startTime;
+    });
+  } finally {
+    await context.close();
+  }
+}
+
 // CPU share of one core over the window and peak memory, with the page as `ready` left it.
 async function steadyRun(url, ready) {
   const browser = await launch();
@@ -85,8 +110,11 @@ async function themePlaying(page) {
   await page.waitForFunction(() => document.getElementById('sound').hidden);
 }
 
+// Every file of the built folder but the sounds: the page, its worker, manifest and icons.
 function gzipBytes(folder) {
-  const files = fs.readdirSync(folder).filter((name) => /\.(html|js|wasm)$/.test(name));
+  const files = fs
+    .readdirSync(folder, { recursive: true })
+    .filter((name) => !name.endsWith('.mp3') && fs.statSync(path.join(folder, name)).isFile());
   let raw = 0;
   let gzip = 0;
   for (const name of files) {
@@ -115,6 +143,11 @@ for (let i = 0; i < loads; i++) {
   first.floor.push(await firstFrame(floorUrl, browser));
   first.game.push(await firstFrame(gameUrl, browser));
 }
+const repeat = { floor: [], game: [] };
+for (let i = 0; i < loads; i++) {
+  repeat.floor.push(await repeatFirstFrame(`${floorUrl}?worker`, browser));
+  repeat.game.push(await repeatFirstFrame(gameUrl, browser));
+}
 await browser.close();
 for (let i = 0; i < loads; i++) {
   cold.floor.push(await firstFrame(floorUrl));
@@ -142,6 +175,7 @@ console.log(
   `${'  with the browser start'.padEnd(24)} ${median(cold.floor).toFixed(2).padStart(10)} ` +
     `${median(cold.game).toFixed(2).padStart(10)} ${(median(cold.game) / median(cold.floor)).toFixed(2).padStart(7)}x`,
 );
+row('repeat visit (ms)', median(repeat.floor), median(repeat.game), 1.5);
 row('CPU, title (% core)', floorRun.cpu * 100, gameRun.cpu * 100, 2);
 row('peak memory (MB)', floorRun.peak / 1024, gameRun.peak / 1024, 1.5);
 const kb = (n) => (n / 1024).toFixed(1);
@@ -151,6 +185,9 @@ console.log(
 );
 console.log(
   `first frame, each load (ms): floor ${first.floor.map(Math.round).join(' ')}; kolvex ${first.game.map(Math.round).join(' ')}`,
+);
+console.log(
+  `repeat visit, each load (ms): floor ${repeat.floor.map(Math.round).join(' ')}; kolvex ${repeat.game.map(Math.round).join(' ')}`,
 );
 console.log(
   `  with the browser start: floor ${cold.floor.map(Math.round).join(' ')}; kolvex ${cold.game.map(Math.round).join(' ')}`,

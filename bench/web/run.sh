@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Web benchmark: the built page against the floor page (bench/web/floor.html), both in
 # headless Chromium, served on 127.0.0.1:
-#   time from navigation start to the first frame drawn (median of several loads),
+#   time from navigation start to the first frame drawn (median of several loads), and on
+#   a repeat visit, answered by the page's service worker (the floor's has one too),
 #   CPU of the page's renderer process over 10 s (the game: title screen, theme playing),
-#   the renderer's peak resident memory, and the page's gzip size without its sounds.
+#   the renderer's peak resident memory, and the gzip size of every file but the sounds.
 #   bench/web/run.sh        (LOADS=7 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

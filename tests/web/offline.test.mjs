@@ -36,16 +36,14 @@ const servedHashes = (game, files) =>
     return hashes;
   }, files);
 
+// Each file of the build in `folder` but its worker, by its SHA-256.
 function folderHashes(folder) {
   const hashes = {};
   for (const file of fs.readdirSync(folder, { recursive: true }).sort()) {
+    const where = path.join(folder, file);
     const name = file.split(path.sep).join('/');
-    if (name === 'service-worker.js' || fs.statSync(path.join(folder, file)).isDirectory())
-      continue;
-    hashes[name] = crypto
-      .createHash('sha256')
-      .update(fs.readFileSync(path.join(folder, file)))
-      .digest('hex');
+    if (name === 'service-worker.js' || !fs.statSync(where).isFile()) continue;
+    hashes[name] = crypto.createHash('sha256').update(fs.readFileSync(where)).digest('hex');
   }
   return hashes;
 }
@@ -118,6 +116,7 @@ describe('the installed app', () => {
     const url = site.variant('update', () => {});
     const folder = site.folderOf('update');
     const game = await GamePage.open(url);
+    const isNew = () => document.querySelector('meta[name="build"]') !== null;
     try {
       await game.started();
       await controlled(game);
@@ -126,31 +125,66 @@ describe('the installed app', () => {
 
       // A new build: its page and a sound changed (the sound's tag, so it still plays).
       const page = path.join(folder, 'index.html');
-      fs.writeFileSync(
-        page,
-        fs
-          .readFileSync(page, 'utf8')
-          .replace('<title>', '<meta name="build" content="2" /><title>'),
-      );
+      const html = fs.readFileSync(page, 'utf8');
+      fs.writeFileSync(page, html.replace('<title>', '<meta name="build" content="2" /><title>'));
       const collide = path.join(folder, 'sounds/Collide.mp3');
       const sound = fs.readFileSync(collide);
-      sound.write('Collid2', sound.indexOf('Collide'), 'latin1');
-      fs.writeFileSync(collide, sound);
-      const name = writeWorker(folder);
-
-      // The old build answers the visit; its page hands over to the new one and reloads.
-      await game.visit();
-      await game.until(
-        () => document.querySelector('meta[name="build"]') !== null,
-        undefined,
-        30000,
+      const tag = sound.indexOf('Collide');
+      fs.writeFileSync(
+        collide,
+        Buffer.concat([sound.subarray(0, tag), Buffer.from('Collid2'), sound.subarray(tag + 7)]),
       );
+      writeWorker(folder);
+
+      // Caught in the middle of an update, the server already has the new worker but a
+      // file that is neither build's: the new worker does not install, the old build stays.
+      sound.write('Collid3', tag, 'latin1');
+      fs.writeFileSync(collide, sound);
+      await game.visit();
+      await game.started();
+      const install = await game.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update().catch(() => {});
+        const worker = registration.installing ?? registration.waiting;
+        if (worker === null) return 'no new worker';
+        return new Promise((resolve) => {
+          const settled = () => ['installed', 'redundant'].includes(worker.state);
+          if (settled()) resolve(worker.state);
+          worker.addEventListener('statechange', () => settled() && resolve(worker.state));
+        });
+      });
+      assert.equal(install, 'redundant', 'a worker of mixed files installed');
+      assert.deepEqual(await cacheNames(game), old);
+      assert.equal(await game.evaluate(isNew), false, 'the new page came with the old files');
+
+      // Whole again: the old build answers the visit, hands over and reloads.
+      const name = writeWorker(folder);
+      await game.visit();
+      await game.until(isNew, undefined, 30000);
       await game.started();
       const now = await cacheNames(game);
       assert.equal(now.length, 1, `caches ${now}`);
       assert.ok(now[0].endsWith(name), `${now[0]} is not the new build's`);
       const files = folderHashes(folder);
       assert.deepEqual(await servedHashes(game, Object.keys(files)), files);
+      game.assertNoErrors();
+    } finally {
+      await game.close();
+    }
+  });
+
+  it('plays as a page where no service worker may run: a non-secure origin', async () => {
+    const game = await GamePage.open(site.url(), { insecureHost: 'kolvex.test' });
+    try {
+      await game.started();
+      assert.deepEqual(await game.evaluate(() => [isSecureContext, 'serviceWorker' in navigator]), [
+        false,
+        false,
+      ]);
+      await game.press('Space');
+      await game.until(() => document.getElementById('sound').hidden);
+      await game.press('Enter');
+      assert.equal(pieceCells(await game.picture(golden('title').width)).length, 4);
       game.assertNoErrors();
     } finally {
       await game.close();

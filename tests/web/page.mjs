@@ -113,7 +113,8 @@ export class GamePage {
   // Opens the page at `url` in a new browser. Options: viewport, deviceScaleFactor, touch
   // (a mobile device with a touch screen and no mouse), insets (the safe area's, in CSS
   // pixels, as round a notch), profile (a lasting profile rather than a private one,
-  // which browsers let install no app).
+  // which browsers let install no app), insecureHost (a name for 127.0.0.1 to open the
+  // page by, which the browser does not take for a secure origin, as it does 127.0.0.1).
   static async open(
     url,
     {
@@ -122,6 +123,7 @@ export class GamePage {
       touch = false,
       insets = null,
       profile = false,
+      insecureHost = null,
     } = {},
   ) {
     const game = new GamePage();
@@ -131,7 +133,8 @@ export class GamePage {
       game.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvex-profile-'));
       context = await launchPersistent(game.profile, options);
     } else {
-      game.browser = await launch();
+      const args = insecureHost ? [`--host-resolver-rules=MAP ${insecureHost} 127.0.0.1`] : [];
+      game.browser = await launch({ args });
       context = await game.browser.newContext(options);
     }
     game.context = context;
@@ -148,7 +151,7 @@ export class GamePage {
       if (message.type() === 'error') game.errors.push(message.text());
     });
     game.page.on('pageerror', (error) => game.errors.push(String(error)));
-    await game.page.goto(url);
+    await game.page.goto(insecureHost ? url.replace('127.0.0.1', insecureHost) : url);
     return game;
   }
 

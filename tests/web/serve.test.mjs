@@ -20,6 +20,10 @@ before(async () => {
   fs.writeFileSync(path.join(folder, 'index.html'), '<!doctype html>');
   fs.writeFileSync(path.join(folder, 'kolvex.wasm'), '\0asm');
   fs.writeFileSync(path.join(folder, 'sounds/a b.mp3'), 'ID3');
+  fs.writeFileSync(path.join(folder, 'manifest.webmanifest'), '{}');
+  fs.writeFileSync(path.join(folder, 'service-worker.js'), '//');
+  fs.mkdirSync(path.join(folder, 'icons'));
+  fs.writeFileSync(path.join(folder, 'icons/kolvex-192.png'), 'PNG');
   fs.writeFileSync(outside, 'secret');
   fs.symlinkSync(outside, path.join(folder, 'link.txt'));
   server = await serve(folder);
@@ -53,6 +57,10 @@ describe('the static server', () => {
     ['/kolvex.wasm', 'application/wasm', '\0asm'],
     ['/sounds/a%20b.mp3', 'audio/mpeg', 'ID3'],
     ['/sounds/a%20b.mp3?v=2', 'audio/mpeg', 'ID3'],
+    // What an installed app needs: its manifest, its worker and its icons, by type.
+    ['/manifest.webmanifest', 'application/manifest+json', '{}'],
+    ['/service-worker.js', 'text/javascript; charset=utf-8', '//'],
+    ['/icons/kolvex-192.png', 'image/png', 'PNG'],
   ];
   for (const [target, type, body] of served) {
     it(`serves ${target}`, async () => {
