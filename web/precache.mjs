@@ -1,17 +1,28 @@
 // Writes a built folder's service worker: web/service-worker.js with every file of the
-// folder in its list, each with its SHA-256 and type, and its cache named by their hash,
-// so that a change to any file makes a new worker and a new cache:
+// folder in its list, each with its digest, and its cache named by their digests, so that
+// a change to any file makes a new worker and a new cache:
 //   node web/precache.mjs FOLDER
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { types } from './serve.mjs';
-
 const worker = 'service-worker.js';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const mark = "'KOLVEX_BUILD'";
+// The worker checks a file as it streams in, a piece of this size at a time.
+const pieceSize = 1 << 20;
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest();
+
+// The SHA-256 of the SHA-256s of the file's pieces, as the worker takes it.
+function digest(bytes) {
+  const pieces = [];
+  for (let at = 0; at < bytes.length; at += pieceSize) {
+    pieces.push(sha256(bytes.subarray(at, at + pieceSize)));
+  }
+  return sha256(Buffer.concat(pieces)).toString('hex');
+}
 
 export function writeWorker(folder) {
   const names = fs
@@ -19,16 +30,15 @@ export function writeWorker(folder) {
     .map((name) => name.split(path.sep).join('/'))
     .filter((name) => name !== worker && fs.statSync(path.join(folder, name)).isFile())
     .sort();
-  const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
   const files = names.map((name) => ({
     path: name,
-    sha256: sha256(fs.readFileSync(path.join(folder, name))),
-    type: types[path.extname(name)] ?? 'application/octet-stream',
+    digest: digest(fs.readFileSync(path.join(folder, name))),
   }));
-  const name = sha256(files.map((file) => `${file.sha256} ${file.path}\n`).join('')).slice(0, 16);
+  const list = files.map((file) => `${file.digest} ${file.path}\n`).join('');
+  const name = sha256(list).toString('hex').slice(0, 16);
   const source = fs.readFileSync(path.join(here, worker), 'utf8');
   if (source.split(mark).length !== 2) throw new Error(`${worker}: not one ${mark} to fill`);
-  const build = JSON.stringify({ name, files });
+  const build = JSON.stringify({ name, pieceSize, files });
   fs.writeFileSync(
     path.join(folder, worker),
     source.replace(mark, () => build),

@@ -3,11 +3,11 @@
 // first, so the game plays offline. web/precache.mjs writes the build's list in below.
 //
 // A build's cache is filled whole before its worker answers anything: each file is fetched
-// past the HTTP cache and checked against the hash the build gave it, so a server caught
+// past the HTTP cache and checked against the digest the build gave it, so a server caught
 // in the middle of an update fails the install (the next visit tries again) rather than
 // mixing two builds. The new worker waits until the open page has all of its own files
 // (offline.js sends "take over"), then deletes the older builds' caches.
-const build = 'KOLVEX_BUILD'; // { name, files: [{ path, sha256, type }] }
+const build = 'KOLVEX_BUILD'; // { name, pieceSize, files: [{ path, digest }] }
 
 const cachePrefix = `kolvex ${self.registration.scope} `;
 const cacheName = cachePrefix + build.name;
@@ -16,22 +16,39 @@ const files = new Map(build.files.map((file) => [address(file.path), file]));
 const page = address('index.html');
 
 const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0'));
+const sha256 = (bytes) => crypto.subtle.digest('SHA-256', bytes);
+
+// A file's digest as web/precache.mjs makes it: the SHA-256 of the SHA-256s of its pieces,
+// read a piece at a time into one buffer, so that not even the file's bytes pile up.
+async function digestOf(stream) {
+  const reader = stream.getReader({ mode: 'byob' });
+  const digests = [];
+  let buffer = new ArrayBuffer(build.pieceSize);
+  let filled = 0;
+  for (;;) {
+    const { done, value } = await reader.read(new Uint8Array(buffer, filled));
+    if (value) [buffer, filled] = [value.buffer, filled + value.byteLength];
+    if (filled > 0 && (done || filled === buffer.byteLength)) {
+      digests.push(new Uint8Array(await sha256(new Uint8Array(buffer, 0, filled))));
+      filled = 0;
+    }
+    if (done) break;
+  }
+  const all = new Uint8Array(digests.length * 32);
+  digests.forEach((digest, i) => all.set(digest, i * 32));
+  return hex(await sha256(all)).join('');
+}
 
 async function precache() {
   const cache = await caches.open(cacheName);
   try {
-    for (const [url, { path, sha256, type }] of files) {
+    for (const [url, { path, digest }] of files) {
       const response = await fetch(url, { cache: 'no-cache' });
       if (!response.ok) throw new Error(`${path}: ${response.status}`);
-      const bytes = await response.arrayBuffer();
-      const digest = hex(await crypto.subtle.digest('SHA-256', bytes)).join('');
-      if (digest !== sha256) throw new Error(`${path} is not this build's`);
-      const headers = {
-        'content-type': type,
-        'content-length': String(bytes.byteLength),
-        'accept-ranges': 'bytes',
-      };
-      await cache.put(url, new Response(bytes, { headers }));
+      // Kept as it streams in, then read back for its digest: held whole nowhere.
+      await cache.put(url, response);
+      const got = await digestOf((await cache.match(url)).body);
+      if (got !== digest) throw new Error(`${path} is not this build's`);
     }
   } catch (error) {
     await caches.delete(cacheName);
