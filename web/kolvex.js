@@ -100,7 +100,8 @@ async function loadSounds(game, soundPaths, files, players) {
 // The window's room as the layout needs it: its CSS size, pixel ratio and safe area.
 function view() {
   // The page never scrolls and has no scroll bars, so this is its room; unlike the root
-  // element's client size, reading it does not make the browser lay out the page.
+  // element's client size, reading it does not make the browser lay out the page (nor do
+  // the safe area's insets, custom properties of the root's style).
   const style = getComputedStyle(document.documentElement);
   const inset = (side) => parseFloat(style.getPropertyValue(`--safe-${side}`)) || 0;
   return {
@@ -242,9 +243,10 @@ async function main() {
   for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
     window.addEventListener(type, () => output.start());
   }
-  // No menu on a long press; no pinch zoom in Safari, which ignores the viewport's word.
+  // No menu on a long press while the game runs (the fatal line can still be copied); no
+  // pinch zoom in Safari, which ignores the viewport's word.
   for (const type of ['contextmenu', 'gesturestart']) {
-    window.addEventListener(type, (event) => event.preventDefault());
+    window.addEventListener(type, (event) => stopped || event.preventDefault());
   }
   const wakeLock = new WakeLock();
   const onScreen = (name) => {
