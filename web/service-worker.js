@@ -18,22 +18,52 @@ const page = address('index.html');
 const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0'));
 const sha256 = (bytes) => crypto.subtle.digest('SHA-256', bytes);
 
-// A file's digest as web/precache.mjs makes it: the SHA-256 of the SHA-256s of its pieces,
-// read a piece at a time into one buffer, so that not even the file's bytes pile up.
-async function digestOf(stream) {
-  const reader = stream.getReader({ mode: 'byob' });
-  const digests = [];
-  let buffer = new ArrayBuffer(build.pieceSize);
+// Calls take(bytes) with each piece of `size` bytes of the stream (the last one shorter),
+// all in one buffer: read straight into it where the stream is a byte stream, copied into
+// it where it is not.
+async function eachPiece(stream, size, take) {
+  let buffer = new ArrayBuffer(size);
   let filled = 0;
-  for (;;) {
-    const { done, value } = await reader.read(new Uint8Array(buffer, filled));
-    if (value) [buffer, filled] = [value.buffer, filled + value.byteLength];
-    if (filled > 0 && (done || filled === buffer.byteLength)) {
-      digests.push(new Uint8Array(await sha256(new Uint8Array(buffer, 0, filled))));
-      filled = 0;
-    }
-    if (done) break;
+  let bytes = null;
+  try {
+    bytes = stream.getReader({ mode: 'byob' });
+  } catch {
+    // Not a byte stream: chunks as they come.
   }
+  if (bytes !== null) {
+    for (;;) {
+      const { done, value } = await bytes.read(new Uint8Array(buffer, filled));
+      if (value) [buffer, filled] = [value.buffer, filled + value.byteLength];
+      if (filled > 0 && (done || filled === size)) {
+        await take(new Uint8Array(buffer, 0, filled));
+        filled = 0;
+      }
+      if (done) return;
+    }
+  }
+  const chunks = stream.getReader();
+  const piece = new Uint8Array(buffer);
+  for (let read = await chunks.read(); !read.done; read = await chunks.read()) {
+    for (let at = 0; at < read.value.length;) {
+      const count = Math.min(read.value.length - at, size - filled);
+      piece.set(read.value.subarray(at, at + count), filled);
+      [filled, at] = [filled + count, at + count];
+      if (filled === size) {
+        await take(piece);
+        filled = 0;
+      }
+    }
+  }
+  if (filled > 0) await take(piece.subarray(0, filled));
+}
+
+// A file's digest as web/precache.mjs makes it: the SHA-256 of the SHA-256s of its pieces,
+// taken a piece at a time, so that the file's bytes never pile up.
+async function digestOf(stream) {
+  const digests = [];
+  await eachPiece(stream, build.pieceSize, async (piece) => {
+    digests.push(new Uint8Array(await sha256(piece)));
+  });
   const all = new Uint8Array(digests.length * 32);
   digests.forEach((digest, i) => all.set(digest, i * 32));
   return hex(await sha256(all)).join('');
