@@ -9,8 +9,8 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { writeWorker } from '../../web/precache.mjs';
-import { pieceCells } from './board.mjs';
-import { GamePage, Site, golden } from './page.mjs';
+import { GamePage, Site } from './page.mjs';
+import { readScreen } from './screen_reader.mjs';
 
 const theme = 'sounds/Kolvex-Theme-Reworked-128.mp3';
 const audible = 0.01; // RMS of the output; the theme runs at about 0.07
@@ -58,8 +58,8 @@ describe('the installed app', () => {
       await offline.stopServing();
       await game.visit();
       await game.started();
-      const picture = () => game.picture(golden('title').width);
-      assert.equal((await picture()).firstDifference(golden('title')), null, 'no title screen');
+      const read = async () => readScreen(await game.canvas());
+      assert.equal((await read()).screen, 'title', 'no title screen');
 
       // The theme, from the audio output, once a key asks for sound.
       await game.press('Space');
@@ -70,7 +70,7 @@ describe('the installed app', () => {
       const share = levels.filter(([, level]) => level > audible).length / levels.length;
       assert.ok(share > 0.9, `the theme plays ${share} of the time`);
       await game.press('Enter');
-      assert.equal(pieceCells(await picture()).length, 4, 'Enter did not start play');
+      assert.equal((await read()).screen, 'playing', 'Enter did not start play');
 
       // Media elements ask for the music in byte ranges; a part comes as the file has it.
       const part = await game.evaluate(async (file) => {
@@ -184,7 +184,7 @@ describe('the installed app', () => {
       await game.press('Space');
       await game.until(() => document.getElementById('sound').hidden);
       await game.press('Enter');
-      assert.equal(pieceCells(await game.picture(golden('title').width)).length, 4);
+      assert.equal(readScreen(await game.canvas()).screen, 'playing', 'Enter did not start play');
       game.assertNoErrors();
     } finally {
       await game.close();

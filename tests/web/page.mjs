@@ -326,13 +326,6 @@ export class GamePage {
     return new Image(width, height, Buffer.from(data, 'base64'));
   }
 
-  // The picture at the game's own size (`width` pixels wide), read off a backing store
-  // of any whole scale.
-  async picture(width) {
-    const backing = await this.evaluate(() => document.getElementById('screen').width);
-    return this.canvas(backing / width);
-  }
-
   // Sound levels sampled at the output since `since` (page milliseconds).
   async levels(since = 0) {
     return this.evaluate((from) => window.kolvexTestLevels.filter(([t]) => t >= from), since);

@@ -88,6 +88,7 @@ for (const way of ways) {
     it('starts play: a coloured piece in the spawn columns, the score line, the screen kept on', async () => {
       assert.equal(await game.keepsScreenOn(), false, 'the screen kept on before play');
       await press('start');
+      await game.until(() => window.kolvexTestWakeLocks.some((lock) => !lock.released));
       const { cells, score } = await shown('playing');
       assert.equal(cells.length, 4, `piece cells ${JSON.stringify(cells)}`);
       for (const [column, row] of cells) {

@@ -4,10 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { pieceCells } from './board.mjs';
-import { GamePage, Site, devices, golden } from './page.mjs';
-
-const title = golden('title');
+import { GamePage, Site, devices } from './page.mjs';
+import { readScreen } from './screen_reader.mjs';
 const controlKeys = ['left', 'right', 'down', 'space', 'action'];
 
 let site;
@@ -19,6 +17,22 @@ const overlap = (a, b) =>
   b.left < a.left + a.width &&
   a.top < b.top + b.height &&
   b.top < a.top + a.height;
+
+// The scale at which the picture shows the title screen, each game pixel a block of
+// that many device pixels, which is what the picture's box covers.
+async function crispTitle(game, ratio) {
+  const canvas = await game.canvas();
+  const reading = readScreen(canvas);
+  assert.deepEqual([reading.screen, reading.crisp], ['title', true], reading.problem);
+  const box = await game.box('#screen');
+  assert.deepEqual(
+    // Boxes come in layout units of 1/64 CSS pixel.
+    [Math.round(box.width * ratio), Math.round(box.height * ratio)],
+    [canvas.width, canvas.height],
+    'the picture in device pixels',
+  );
+  return reading.scale;
+}
 
 // The picture's box and every shown button's, by data-key.
 async function layoutOf(game) {
@@ -55,21 +69,8 @@ describe('the layout', () => {
       const game = await GamePage.open(site.url(), { ...device, insets });
       try {
         await game.started();
-        const ratio = device.deviceScaleFactor;
         const { picture, buttons } = await layoutOf(game);
-        assert.deepEqual(
-          // Boxes come in layout units of 1/64 CSS pixel.
-          [Math.round(picture.width * ratio), Math.round(picture.height * ratio)],
-          [title.width * factor, title.height * factor],
-          'the picture in device pixels',
-        );
-        // Crisp: the backing store has those device pixels, each game pixel a block.
-        const backing = await game.evaluate(() => {
-          const canvas = document.getElementById('screen');
-          return [canvas.width, canvas.height];
-        });
-        assert.deepEqual(backing, [title.width * factor, title.height * factor]);
-        assert.equal((await game.canvas(factor)).firstDifference(title), null);
+        assert.deepEqual(await crispTitle(game, device.deviceScaleFactor), factor);
 
         if (shape === null) {
           for (const key of controlKeys) assert.equal(buttons[key], null, `${key} shown`);
@@ -129,14 +130,13 @@ describe('the layout', () => {
       await game.resize({ width: 844, height: 390 });
       await game.frames(1);
       let { picture, buttons } = await layoutOf(game);
-      assert.equal(Math.round(picture.height * 3), title.height * 2);
+      assert.equal(await crispTitle(game, 3), 2);
       assert.ok(buttons.right.left + buttons.right.width <= picture.left, 'moves not beside');
       await game.resize({ width: 390, height: 844 });
       await game.frames(1);
       ({ picture, buttons } = await layoutOf(game));
-      assert.equal(Math.round(picture.width * 3), title.width * 5);
+      assert.equal(await crispTitle(game, 3), 5);
       assert.ok(buttons.left.top >= picture.top + picture.height, 'moves not under the picture');
-      assert.equal((await game.canvas(5)).firstDifference(title), null);
       game.assertNoErrors();
     } finally {
       await game.close();
@@ -146,10 +146,11 @@ describe('the layout', () => {
 
 describe('the touch controls', () => {
   let game;
-  const picture = () => game.canvas(5);
+  // What the picture shows, read at the game's own size (the canvas reduced in the page).
+  const read = async () => readScreen(await game.canvas(5));
   const top = (cells) => Math.min(...cells.map(([, row]) => row));
   const left = (cells) => Math.min(...cells.map(([column]) => column));
-  const piece = async () => pieceCells(await picture());
+  const piece = async () => (await read()).cells;
 
   // A piece just spawned, well above the floor: Down holds until the next one comes.
   async function freshPiece() {
@@ -181,7 +182,7 @@ describe('the touch controls', () => {
       'Start',
     ]);
     await game.tap('action');
-    assert.equal(pieceCells(await picture()).length, 4, 'Start did not start play');
+    assert.equal((await read()).screen, 'playing', 'Start did not start play');
     // While a game is played the action button stands aside.
     assert.deepEqual(await game.buttonNames(), ['Move left', 'Move right', 'Drop', 'Turn']);
   });
