@@ -57,6 +57,8 @@ def background():
     """The game's background colour, from the game's own definition in draw/."""
     with open(os.path.join(HERE, "..", "..", "draw", "colors.h")) as f:
         found = re.search(r"Color background\{(\d+), (\d+), (\d+), 255\}", f.read())
+    if not found:
+        sys.exit("draw/colors.h: no opaque background colour found")
     return tuple(int(c) for c in found.groups())
 
 
