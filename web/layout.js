@@ -15,8 +15,13 @@ const actionHeight = 48; // the Start / New game button
 const actionWidth = 136;
 export const lineHeight = 20; // the sound line's
 
-// Portrait: the sound line, the action button, then a row of buttons for either thumb.
+// Portrait: the sound line, the action button, then a row of buttons for either thumb;
+// or, where that leaves room for a larger picture (under a notch and over a home bar),
+// one row with the action button in its middle and the sound line over the picture's foot.
 const bandHeight = lineHeight + actionHeight + gap + smallest + margin;
+const rowHeight = smallest + margin;
+const inlineAction = 96; // the action button's width at least, in the row
+const rowWidth = 2 * margin + 4 * 48 + 4 * gap + inlineAction;
 // Landscape: two buttons side by side on either side.
 const sideWidth = 2 * smallest + gap + 2 * margin;
 
@@ -56,14 +61,19 @@ export function arrange(view, picture, touch) {
     Math.max(0, view.height - insets.top - insets.bottom),
   );
   if (!touch) return desktop(safe, picture, ratio);
-  const portrait = fit(picture, safe.width, safe.height - bandHeight, ratio, true);
+  const banded = fit(picture, safe.width, safe.height - bandHeight, ratio, true);
+  const rowed = fit(picture, safe.width, safe.height - rowHeight, ratio, true);
+  const inline = rowed.factor > banded.factor && safe.width >= rowWidth;
+  const portrait = inline ? rowed : banded;
   const landscape = fit(picture, safe.width - 2 * sideWidth, safe.height, ratio, true);
   // The larger picture; on a tie, the window's own shape.
   const tall =
     portrait.factor === landscape.factor
       ? safe.height >= safe.width
       : portrait.factor > landscape.factor;
-  return tall ? below(safe, portrait, snapper(ratio)) : beside(safe, landscape, snapper(ratio));
+  return tall
+    ? below(safe, portrait, snapper(ratio), inline)
+    : beside(safe, landscape, snapper(ratio));
 }
 
 function desktop(safe, picture, ratio) {
@@ -83,20 +93,32 @@ function desktop(safe, picture, ratio) {
 
 // Portrait: the picture at the top, centred; under it the sound line, the action button,
 // and the buttons at the foot, where the thumbs are: moves on the left, Down and Turn on
-// the right.
-function below(safe, size, snap) {
+// the right (`inline`: the action button between them, the sound line over the picture).
+function below(safe, size, snap, inline) {
   const left = snap(safe.left + (safe.width - size.width) / 2);
-  const room = safe.height - size.height - bandHeight;
+  const room = safe.height - size.height - (inline ? rowHeight : bandHeight);
   const top = snap(safe.top + Math.min(margin, Math.max(0, room)));
-  const lineTop = top + size.height;
-  const actionTop = lineTop + lineHeight;
   const bottom = safe.top + safe.height - margin;
+  const free = bottom - top - size.height;
+  const lineBelow = !inline || free >= lineHeight + smallest;
+  const lineTop = lineBelow ? top + size.height : top + size.height - lineHeight;
+  const actionRoom = inline ? 0 : actionHeight + gap;
+  const sideRoom = inline ? 4 * gap + inlineAction : 3 * gap;
   const button = clamp(
-    Math.min(bottom - actionTop - actionHeight - gap, (safe.width - 2 * margin - 3 * gap) / 4),
+    Math.min(
+      free - (lineBelow ? lineHeight : 0) - actionRoom,
+      (safe.width - 2 * margin - sideRoom) / 4,
+    ),
     48,
     largest,
   );
   const rowTop = bottom - button;
+  const actionTop = lineTop + lineHeight;
+  const between = [
+    safe.left + margin + 2 * button + 2 * gap,
+    safe.left + safe.width - margin - 2 * button - 2 * gap,
+  ];
+  const actionSide = Math.min(actionWidth, between[1] - between[0]);
   return {
     picture: { ...box(left, top, size.width, size.height), whole: size.whole },
     line: box(safe.left, lineTop, safe.width, lineHeight),
@@ -107,12 +129,19 @@ function below(safe, size, snap) {
         right: box(safe.left + margin + button + gap, rowTop, button, button),
         down: box(safe.left + safe.width - margin - 2 * button - gap, rowTop, button, button),
         space: box(safe.left + safe.width - margin - button, rowTop, button, button),
-        action: box(
-          safe.left + (safe.width - actionWidth) / 2,
-          actionTop + Math.max(0, (rowTop - actionTop - actionHeight) / 2),
-          actionWidth,
-          actionHeight,
-        ),
+        action: inline
+          ? box(
+              (between[0] + between[1] - actionSide) / 2,
+              rowTop + (button - actionHeight) / 2,
+              actionSide,
+              actionHeight,
+            )
+          : box(
+              safe.left + (safe.width - actionWidth) / 2,
+              actionTop + Math.max(0, (rowTop - actionTop - actionHeight) / 2),
+              actionWidth,
+              actionHeight,
+            ),
       },
     },
   };

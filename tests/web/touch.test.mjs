@@ -54,12 +54,13 @@ describe('the layout', () => {
       factor: 2,
       shape: 'landscape',
     },
-    // The notch and the home bar take 81 CSS pixels of height: 4 per game pixel.
+    // The notch and the home bar take 81 CSS pixels of height: still 5 per game pixel,
+    // the buttons in one row.
     {
       name: 'a phone with a notch',
       device: devices.phone,
       insets: notch,
-      factor: 4,
+      factor: 5,
       shape: 'portrait',
     },
     { name: 'a desktop browser', device: devices.desktop, factor: 1, shape: null },
