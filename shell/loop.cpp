@@ -6,9 +6,11 @@
 #include <string>
 
 #include "draw/canvas.h"
+#include "portable/key_bits.h"
 #include "portable/tick_clock.h"
 #include "rules/game.h"
 #include "seams/services.h"
+#include "shell/controllers.h"
 #include "shell/frame_timer.h"
 #include "shell/keyboard.h"
 #include "shell/present.h"
@@ -22,10 +24,11 @@ struct Events {
   bool resized = false;
 };
 
-Events takeEvents() {
+Events takeEvents(Controllers& controllers) {
   Events seen;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    controllers.Take(event);
     if (event.type == SDL_QUIT) {
       seen.close = true;
     } else if (event.type == SDL_WINDOWEVENT) {
@@ -51,16 +54,17 @@ Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunChec
   TickClock ticks;
   FrameTimer timer;
   SDL_Surface* surface = nullptr;
+  Controllers controllers;
   bool shown = false;
   bool lastUpdateFailed = false;
 
   for (;;) {
-    const Events events = takeEvents();
+    const Events events = takeEvents(controllers);
     if (events.close) return {};
     if (events.resized) surface = nullptr;
     if (Result<void> checked = check(); !checked.Ok()) return checked;
 
-    const Keys keys = sampleKeyboard();
+    const Keys keys = either(sampleKeyboard(), controllers.Sample());
     int windowW = 0, windowH = 0;
     SDL_GetWindowSize(window, &windowW, &windowH);
     const auto [logicalW, logicalH] = game.Layout(windowW, windowH);
@@ -80,10 +84,7 @@ Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunChec
         !presented.Ok()) {
       return Failure{"Failed to present the frame: " + presented.Error()};
     }
-    if (!shown) {
-      SDL_ShowWindow(window);
-      shown = true;
-    }
+    if (!shown) SDL_ShowWindow(window);
     if (SDL_UpdateWindowSurface(window) != 0) {
       // Usually a size change not yet reported: take a fresh surface next frame, but
       // twice in a row is a real failure.
@@ -92,6 +93,11 @@ Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunChec
       surface = nullptr;
     } else {
       lastUpdateFailed = false;
+    }
+    if (!shown) {
+      // Looking for controllers takes SDL a while; the first frame does not wait for it.
+      controllers.Start();
+      shown = true;
     }
 
     timer.SleepUntil(services.clock, nextTickAt(ticks));

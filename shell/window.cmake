@@ -1,7 +1,8 @@
-# kolvex_window: the window, the tick loop, the keyboard snapshot and the presentation.
+# kolvex_window: the window, the tick loop, the keyboard and controller snapshot and the
+# presentation.
 add_library(kolvex_window STATIC
   window.cpp window_scale.cpp video_drivers.cpp loop.cpp frame_timer.cpp
-  keyboard.cpp present.cpp clock.cpp console.cpp seed.cpp)
+  keyboard.cpp controllers.cpp present.cpp clock.cpp console.cpp seed.cpp)
 if(WIN32)
   target_sources(kolvex_window PRIVATE dpi_win32.cpp frame_timer_win32.cpp)
 else()

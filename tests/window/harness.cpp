@@ -256,8 +256,7 @@ Window RunningGame::FindWindow(Duration limit) {
     }
     if (window_ != 0) {
       // Keys go to the focused window; with no window manager the test gives it focus.
-      XSetInputFocus(x, window_, RevertToPointerRoot, CurrentTime);
-      XSync(x, False);
+      Focus();
       return window_;
     }
     if (!Running()) return 0;
@@ -351,6 +350,11 @@ void RunningGame::Press(const std::string& key, Duration hold) const {
 
 void RunningGame::FocusElsewhere() const {
   XSetInputFocus(server_.X(), None, RevertToNone, CurrentTime);
+  XSync(server_.X(), False);
+}
+
+void RunningGame::Focus() const {
+  XSetInputFocus(server_.X(), window_, RevertToPointerRoot, CurrentTime);
   XSync(server_.X(), False);
 }
 

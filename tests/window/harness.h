@@ -22,6 +22,9 @@ namespace kolvex::testing {
 using namespace std::chrono_literals;
 using Duration = std::chrono::milliseconds;
 
+// How long a test holds a key or a button it presses: long enough for several frames.
+inline constexpr Duration pressHold = 120ms;
+
 // The parts written one after another, as a stream would.
 template <typename... Parts>
 std::string cat(const Parts&... parts) {
@@ -101,15 +104,15 @@ class RunningGame {
   std::pair<Image, bool> WaitFor(const std::function<bool(const Image&)>& condition,
                                  Duration limit = 5s) const;
 
-  // Real key presses (XTest through xdotool) to the focused game window, held long
-  // enough for several frames to see them.
-  void Press(const std::string& key, Duration hold = 120ms) const;
+  // Real key presses (XTest through xdotool) to the focused game window.
+  void Press(const std::string& key, Duration hold = pressHold) const;
   void KeyDown(const std::string& key) const;
   void KeyUp(const std::string& key) const;
 
-  // Takes the keyboard focus away from the game, or unmaps and maps its window again, as
-  // a window manager does when another window is picked or the game is minimised.
+  // Takes the keyboard focus away from the game or gives it back, or unmaps and maps its window
+  // again, as a window manager does when another window is picked or the game is minimised.
   void FocusElsewhere() const;
+  void Focus() const;
   void Unmap() const;
   void Map() const;
 
