@@ -31,7 +31,7 @@ jobs=2
 sdlVersion=2.26.5
 mpg123Version=1.31.2
 # Bump when the deps recipe below changes, so a kept prefix is rebuilt.
-recipe=2
+recipe=3
 
 log() { printf '[windows] %s\n' "$*"; }
 die() { printf '[windows] error: %s\n' "$*" >&2; exit 1; }
@@ -199,16 +199,20 @@ stage_deps() {
   local common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
                 -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=deps"
                 -Wno-dev)
-  log "deps: SDL2 (static; video, events, audio, timers, threads only)"
-  # The game presents through the window surface and reads only the keyboard: no
-  # renderer, no GPU APIs, no game controllers or sensors.
+  log "deps: SDL2 (static; video, events, audio, timers, threads, game controllers only)"
+  # The game presents through the window surface and reads the keyboard and game
+  # controllers: no renderer, no GPU APIs, no rumble, sensors or virtual joysticks. The
+  # controllers come through XInput, DirectInput, raw input and SDL's own HIDAPI drivers;
+  # SDL leaves Windows.Gaming.Input out by itself, as Debian 12's mingw-w64 has no
+  # windows.gaming.input.h.
   cmake -S "$sdlTree" -B "$deps/build/sdl2" "${common[@]}" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF \
     -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON -DSDL_CCACHE=OFF \
     -DSDL_RENDER=OFF -DSDL_RENDER_D3D=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
-    -DSDL_VULKAN=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+    -DSDL_VULKAN=OFF -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=ON \
+    -DSDL_HIDAPI_JOYSTICK=ON -DSDL_HIDAPI_LIBUSB=OFF -DSDL_VIRTUAL_JOYSTICK=OFF \
     -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF \
-    -DSDL_MISC=OFF -DSDL_XINPUT=OFF -DSDL_SYSTEM_ICONV=OFF -DSDL_DISKAUDIO=OFF \
+    -DSDL_MISC=OFF -DSDL_XINPUT=ON -DSDL_SYSTEM_ICONV=OFF -DSDL_DISKAUDIO=OFF \
     > "$deps/sdl2-configure.log" || { cat "$deps/sdl2-configure.log"; die "SDL2 configure"; }
   cmake --build "$deps/build/sdl2" -j "$jobs" > "$deps/sdl2-build.log" ||
     { tail -n 50 "$deps/sdl2-build.log"; die "SDL2 build"; }

@@ -39,6 +39,9 @@ RULES = [
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"SDL_yuv_sw\.c\.obj", "sdl2-yuv-sw"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"yuv_rgb\.c\.obj", "sdl2-yuv2rgb"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"[eks]_\w+\.c\.obj", "sdl2-libm"),
+    (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"SDL_hidapi\.c\.obj", "sdl2-hidapi"),
+    (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"(controller_type|SDL_hidapi_steam)\.c\.obj",
+     "sdl2-valve"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", None, "sdl2"),
     (r"(^|/)deps/prefix/lib/lib(mpg|syn)123\.a$", None, "mpg123"),
     (MINGW + r"(crt2\.o|libmingw32\.a)$", None, "mingw-w64-crt"),
@@ -63,7 +66,8 @@ COMPONENTS = collections.OrderedDict([
     ("kolvex", ("Kolvex", "The game itself: its code, sounds and icon.", ["repo:LICENSE"])),
     ("font", ("The misc-fixed 7x13 font", "Public domain.", ["misc-fixed.txt"])),
     ("sdl2", ("SDL 2 (Simple DirectMedia Layer) %(sdl2)s",
-              "Window, keyboard, audio device, threads and timers; linked statically. "
+              "Window, keyboard, game controllers, audio device, threads and timers; "
+              "linked statically. "
               "zlib licence, which asks for nothing in a binary: credited here.",
               ["deps:libsdl2/libsdl2-*/LICENSE.txt"])),
     ("sdl2-qsort", ("SDL 2: its qsort", "Part of SDL 2 (src/stdlib/SDL_qsort.c).",
@@ -74,6 +78,16 @@ COMPONENTS = collections.OrderedDict([
                       ["sdl2-yuv2rgb-bsd-3-clause.txt"])),
     ("sdl2-libm", ("SDL 2: its maths functions", "Part of SDL 2 (src/libm).",
                    ["sun-libm.txt"])),
+    ("sdl2-hidapi", ("SDL 2: HIDAPI",
+                     "Part of SDL 2 (src/hidapi): game controllers as USB and Bluetooth HID "
+                     "devices. HIDAPI may be used under one of three licences; this release "
+                     "takes the BSD-style one, whose text follows its note on the three.",
+                     ["deps:libsdl2/libsdl2-*/src/hidapi/LICENSE.txt",
+                      "deps:libsdl2/libsdl2-*/src/hidapi/LICENSE-bsd.txt"])),
+    ("sdl2-valve", ("SDL 2: Valve's controller code",
+                    "Part of SDL 2 (src/joystick/controller_type.c, "
+                    "src/joystick/hidapi/steam); zlib licence, credited here.",
+                    ["sdl2-valve-zlib.txt"])),
     ("mpg123", ("libmpg123 and libsyn123 (mpg123 %(mpg123)s)",
                 "MP3 decoding and resampling; linked statically. GNU Lesser General Public "
                 "License 2.1: how this release meets its section 6 is told at the top of "

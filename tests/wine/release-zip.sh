@@ -64,15 +64,17 @@ check "its entries are dated SOURCE_DATE_EPOCH and sorted" $?
 # The notices: one section per linked component, and none for a library nobody knows.
 notices=$dir/THIRD-PARTY-NOTICES.txt
 missing=""
-for heading in "Kolvex" "SDL 2 (Simple DirectMedia Layer)" "libmpg123 and libsyn123" \
+for heading in "Kolvex" "SDL 2 (Simple DirectMedia Layer)" "SDL 2: HIDAPI" \
+               "SDL 2: Valve's controller code" "libmpg123 and libsyn123" \
                "mingw-w64 runtime" "winpthreads" "GCC runtime libraries" "The misc-fixed"; do
   grep -q "^$heading" "$notices" || missing+=" [$heading]"
 done
 [ -z "$missing" ]
 check "the notices have a section for each linked component" $? "$missing"
 grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$notices" && grep -q 'Version 2.1' "$notices" &&
-  grep -q 'Michael Hipp' "$notices" && grep -q 'Sam Lantinga' "$notices"
-check "with the LGPL 2.1 text and mpg123's and SDL's copyright lines" $?
+  grep -q 'Michael Hipp' "$notices" && grep -q 'Sam Lantinga' "$notices" &&
+  grep -q 'Alan Ott, Signal 11 Software' "$notices"
+check "with the LGPL 2.1 text and mpg123's, SDL's and HIDAPI's copyright lines" $?
 if [ -f "$map" ]; then
   python3 "$repo/packaging/windows/notices.py" "$map" "$(dirname "$map")/../deps/src" "$version" \
     "$work/notices.txt" && cmp -s "$work/notices.txt" "$notices"
