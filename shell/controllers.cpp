@@ -53,6 +53,8 @@ Controllers::~Controllers() {
 }
 
 void Controllers::Start() {
+  // A failure leaves the keyboard, which is reason enough to play on; no added events
+  // then come, so nothing here is ever opened.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
