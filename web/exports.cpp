@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw/colors.h"
+#include "portable/controller.h"
 #include "portable/key_bits.h"
 #include "portable/mp3_check.h"
 #include "portable/sound_files.h"
@@ -83,6 +84,17 @@ KOLVEX_EXPORT(keyCount) int keyCount() {
 }
 KOLVEX_EXPORT(keyName) const char* keyName(int i) {
   return i >= 0 && i < keyCount() ? text(kolvex::keyNames[static_cast<std::size_t>(i)].name) : "";
+}
+
+// The key word `keyBits` with the keys of one standard gamepad held too: its pressed
+// buttons (bit i for the browser's button i) and its left stick. The page folds each pad
+// into the frame's key word with this, so its buttons mean here what they mean on the
+// desktop.
+KOLVEX_EXPORT(withGamepad)
+std::uint32_t withGamepad(std::uint32_t keyBits, std::uint32_t pressed, float leftX, float leftY) {
+  const kolvex::Keys pad =
+      kolvex::keysFromController(kolvex::controllerFromStandard(pressed, leftX, leftY));
+  return kolvex::bitsFromKeys(kolvex::either(kolvex::keysFromBits(keyBits), pad));
 }
 
 // The sound files by player number, as paths relative to the page.

@@ -3,6 +3,7 @@
 // browser mixes and plays the sound on its own audio thread.
 import { gameFacts, text } from './facts.js';
 import { Fatal, fatalLine } from './fatal.js';
+import { Gamepads } from './gamepad.js';
 import { Keyboard } from './keyboard.js';
 import { arrange } from './layout.js';
 import { keepOffline } from './offline.js';
@@ -235,6 +236,8 @@ async function main() {
   if (stopped) return;
 
   const keyboard = new Keyboard(window, known.keyBits);
+  const gamepads = new Gamepads(game);
+  firstFrame.then(() => gamepads.listen());
   const screen = new Screen(page.canvas, known.width, known.height);
   let layout = () => {};
   controls = new TouchControls(page.controls, known.keyBits, () => layout());
@@ -257,7 +260,7 @@ async function main() {
   // The module has no entropy of its own: the piece dealer's seed comes from here.
   const [seedHigh, seedLow] = crypto.getRandomValues(new Uint32Array(2));
   game.start(seedHigh, seedLow);
-  run(game, known, [keyboard, controls], screen, onScreen, firstFrameUp);
+  run(game, known, [keyboard, controls, gamepads], screen, onScreen, firstFrameUp);
 }
 
 main().catch(fail);

@@ -114,7 +114,8 @@ export class GamePage {
   // (a mobile device with a touch screen and no mouse), insets (the safe area's, in CSS
   // pixels, as round a notch), profile (a lasting profile rather than a private one,
   // which browsers let install no app), insecureHost (a name for 127.0.0.1 to open the
-  // page by, which the browser does not take for a secure origin, as it does 127.0.0.1).
+  // page by, which the browser does not take for a secure origin, as it does 127.0.0.1),
+  // scripts (functions run in the page before its own, as stubs of what the browser has).
   static async open(
     url,
     {
@@ -124,6 +125,7 @@ export class GamePage {
       insets = null,
       profile = false,
       insecureHost = null,
+      scripts = [],
     } = {},
   ) {
     const game = new GamePage();
@@ -140,6 +142,7 @@ export class GamePage {
     game.context = context;
     await context.addInitScript(tapSoundOutput);
     await context.addInitScript(watchWakeLocks);
+    for (const script of scripts) await context.addInitScript(script);
     game.page = context.pages()[0] ?? (await context.newPage());
     // Playwright's own evaluate counts as a user gesture, which would let the page start
     // its sound unasked; a plain DevTools evaluation does not.

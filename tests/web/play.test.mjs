@@ -1,10 +1,12 @@
 // A whole game in the browser, read off the canvas by the screen reader: title, play,
-// game over, restart. Played twice: by real key events in a desktop browser, and by real
-// touches on the on-screen buttons of an emulated phone.
+// game over, restart. Played three ways: by real key events in a desktop browser, by real
+// touches on the on-screen buttons of an emulated phone, and by a standard game controller
+// (stubbed: tests/web/gamepad.mjs) on the desktop.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { leftColumn, shape } from './board.mjs';
+import { TestPad, buttons, stubGamepads } from './gamepad.mjs';
 import { GamePage, Site, devices } from './page.mjs';
 import { readScreen } from './screen_reader.mjs';
 
@@ -46,7 +48,43 @@ const ways = [
     hold: async (game, key) => game.touchDown(1, ...(await game.buttonCentre(key))),
     letGo: (game) => game.touchUp(1),
   },
+  {
+    name: 'by controller',
+    device: { ...devices.desktop, scripts: [stubGamepads] },
+    factor: 1,
+    keys: {
+      start: 'start',
+      left: 'dpadLeft',
+      right: 'dpadRight',
+      turn: 'a',
+      down: 'dpadDown',
+      newGame: 'start',
+    },
+    // The page listens for pads from a task after its first frame.
+    ready: async (game) => {
+      await game.frames(2);
+      pad = await TestPad.plug(game);
+    },
+    // Only A and Start start: every other button held at once, and the right stick pushed.
+    idle: {
+      name: 'every button but A and Start, and the right stick',
+      act: async (game) => {
+        await pad.hold(
+          Object.keys(buttons).filter((name) => name !== 'a' && name !== 'start'),
+          [0, 0],
+          [1, 1],
+        );
+        await game.frames(6);
+        await pad.hold();
+        await game.frames(2);
+      },
+    },
+    press: (game, key, frames) => pad.press([key], frames),
+    hold: (game, key) => pad.hold([key]),
+    letGo: () => pad.hold(),
+  },
 ];
+let pad = null; // the controller plugged in by way of playing 'by controller'
 
 async function tapOutside(game) {
   const box = await game.box('#screen');
@@ -74,6 +112,7 @@ for (const way of ways) {
       site = await Site.start();
       game = await GamePage.open(site.url(), way.device);
       await game.started();
+      await way.ready?.(game);
     });
     after(async () => {
       await game?.close();
