@@ -23,6 +23,17 @@ async function shown(game, screen) {
 
 const topRow = (cells) => Math.min(...cells.map(([, row]) => row));
 
+// Holds Down on `pad` until the piece locks (the score grows), and lets go on that tick:
+// the next piece is at the top, with the board's room under it.
+async function dropPiece(game, pad) {
+  const { score } = await shown(game, 'playing');
+  await pad.hold(['dpadDown']);
+  for (let ticks = 0; ticks < 60 && (await shown(game, 'playing')).score === score; ticks++) {
+    await game.frames(1);
+  }
+  await pad.hold();
+}
+
 describe('a game controller in the browser', () => {
   let game;
   let pad;
@@ -70,7 +81,29 @@ describe('a game controller in the browser', () => {
     assert.ok(topRow(diagonal) >= topRow(left) + 4, 'down and right: a row a tick');
   });
 
+  it('counts the keys held on two pads and the keyboard at once', async () => {
+    const second = await TestPad.plug(game);
+    const { cells } = await shown(game, 'playing');
+    await pad.hold(['dpadDown']);
+    await second.press(['dpadRight'], 3);
+    const both = (await shown(game, 'playing')).cells;
+    assert.equal(leftColumn(both), leftColumn(cells) + 1, "the second pad's Right");
+    assert.ok(topRow(both) >= topRow(cells) + 4, "the first pad's Down, held throughout");
+
+    await game.keyDown('ArrowLeft');
+    await second.hold(['dpadDown']);
+    await pad.hold();
+    await game.frames(2);
+    await game.keyUp('ArrowLeft');
+    const moved = (await shown(game, 'playing')).cells;
+    assert.equal(leftColumn(moved), leftColumn(both) - 1, "the keyboard's Left");
+    assert.ok(topRow(moved) >= topRow(both) + 2, "the second pad's Down");
+
+    await second.unplug();
+  });
+
   it('stops the fast fall when the pad is unplugged while it holds Down', async () => {
+    await dropPiece(game, pad);
     await pad.hold(['dpadDown']);
     const start = topRow((await shown(game, 'playing')).cells);
     await game.frames(4);
