@@ -13,4 +13,6 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 npm ci --no-audit --no-fund --loglevel=error
 git ls-files '*.js' '*.mjs' '*.html' | xargs node_modules/.bin/eslint --max-warnings 0
 git ls-files '*.js' '*.mjs' '*.html' | xargs node_modules/.bin/prettier --check --log-level warn
+# The README's pictures of the screens are what their script makes of the reference images.
+tests/readme/pictures.sh
 ctest --test-dir build-test --output-on-failure -j2
