@@ -23,6 +23,8 @@ export class Gamepads {
     window.addEventListener('gamepaddisconnected', ({ gamepad }) =>
       this.#connected.delete(gamepad.index),
     );
+    // A pad the browser showed the page before it listened brings no event of its own.
+    for (const pad of navigator.getGamepads()) if (pad?.connected) this.#connected.add(pad.index);
   }
 
   sample() {

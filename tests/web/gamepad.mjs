@@ -71,6 +71,12 @@ export function stubGamepads() {
   });
 }
 
+// In the page, after stubGamepads: a standard pad already plugged in as the page starts,
+// its event gone by before the page listens.
+export function plugBeforeTheGame() {
+  window.kolvexTestPads.plug('standard');
+}
+
 // In the page: a browser without the Gamepad API.
 export function removeGamepadApi() {
   delete Navigator.prototype.getGamepads;
@@ -107,6 +113,14 @@ export class TestPad {
     await this.#game.frames(frames);
     await this.hold();
     await this.#game.frames(2);
+  }
+
+  // The pad plugged in at `index` before the page listened, as by plugBeforeTheGame.
+  static existing(game, index = 0) {
+    const pad = new TestPad();
+    pad.#game = game;
+    pad.#index = index;
+    return pad;
   }
 
   async unplug() {

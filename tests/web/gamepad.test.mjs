@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { leftColumn } from './board.mjs';
-import { TestPad, buttons, removeGamepadApi, stubGamepads } from './gamepad.mjs';
+import { TestPad, buttons, plugBeforeTheGame, removeGamepadApi, stubGamepads } from './gamepad.mjs';
 import { GamePage, Site } from './page.mjs';
 import { readScreen } from './screen_reader.mjs';
 
@@ -118,6 +118,22 @@ describe('a game controller in the browser', () => {
   });
 
   it('logs no errors on the console', () => game.assertNoErrors());
+});
+
+describe('a pad plugged in before the page listens', () => {
+  let game;
+  before(async () => {
+    game = await GamePage.open(site.url(), { scripts: [stubGamepads, plugBeforeTheGame] });
+    await game.started();
+    await game.frames(2);
+  });
+  after(async () => game?.close());
+
+  it('plays, though its event came before the page listened', async () => {
+    await TestPad.existing(game).press(['start']);
+    await shown(game, 'playing');
+    game.assertNoErrors();
+  });
 });
 
 describe('a browser without the Gamepad API', () => {
