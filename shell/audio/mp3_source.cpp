@@ -2,12 +2,12 @@
 
 #include "portable/mp3_check.h"
 #include "portable/mp3_info_header.h"
+#include "shell/audio/to_sample.h"
 
 #include <mpg123.h>
 #include <syn123.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -37,11 +37,6 @@ off_t seekBytes(void* handle, off_t offset, int whence) {
   if (to < 0 || to > static_cast<off_t>(cursor.bytes.size())) return -1;
   cursor.at = static_cast<std::size_t>(to);
   return to;
-}
-
-std::int16_t toSample(float value) {
-  const float scaled = std::nearbyint(value * 32768.0f);
-  return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
 }  // namespace

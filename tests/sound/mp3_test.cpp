@@ -1,5 +1,6 @@
 // Decoding the fixtures of make_fixtures.py: exact lengths (gapless), alignment, rate
-// conversion quality, mono, an ID3v2.4 tag, restarts, and files that are not MP3.
+// conversion quality, mono, an ID3v2.4 tag, restarts, and files that are not MP3; and the
+// conversion of the decoder's floats to 16-bit samples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "analysis.h"
 #include "shell/audio/mp3_source.h"
+#include "shell/audio/to_sample.h"
 
 namespace kolvex {
 namespace {
@@ -29,6 +31,23 @@ std::unique_ptr<Mp3Source> open(const std::vector<unsigned char>& bytes) {
   Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, 44100);
   EXPECT_TRUE(source.Ok()) << source.Error();
   return source.Ok() ? std::move(source.Value()) : nullptr;
+}
+
+// Rounded to the nearest step, halves to even (as the default rounding mode), and
+// clipped at both ends of the 16-bit range.
+TEST(ToSample, RoundsHalvesToEvenAndClips) {
+  constexpr float step = 1.0f / 32768.0f;
+  const struct {
+    float value;
+    int sample;
+  } cases[] = {
+      {0.0f, 0},          {0.4f * step, 0},         {0.6f * step, 1},     {0.5f * step, 0},
+      {1.5f * step, 2},   {2.5f * step, 2},         {-0.5f * step, 0},    {-1.5f * step, -2},
+      {-2.5f * step, -2}, {-0.6f * step, -1},       {100.4f * step, 100}, {1000.5f * step, 1000},
+      {0.5f, 16384},      {32766.5f * step, 32766}, {1.0f, 32767},        {1.5f, 32767},
+      {-1.0f, -32768},    {-1.5f, -32768},          {1e9f, 32767},        {-1e9f, -32768},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toSample(c.value), c.sample) << c.value / step;
 }
 
 struct LengthCase {
