@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the release builds are reproducible: builds the .deb (amd64 and arm64),
-# kolvex.exe and the Windows zip twice, from two clean clones of the current commit in two different folders
-# (different paths and depths), with the build scripts' own defaults (SOURCE_DATE_EPOCH
-# from the last commit), and compares their sha256.
+# kolvex.exe, the Windows zip and the Windows installer twice, from two clean clones of
+# the current commit in two different folders (different paths and depths), with the
+# build scripts' own defaults (SOURCE_DATE_EPOCH from the last commit), and compares
+# their sha256.
 #
 #   tools/check-reproducible.sh
 #
@@ -40,7 +41,7 @@ for tree in "${trees[@]}"; do
   check "arm64 .deb build in $tree" $? "see $tree.deb-arm64.log"
   for f in "$tree"/build-deb/kolvex_*.deb "$tree"/build-deb-arm64/kolvex_*.deb \
            "$tree/build-win/shell/kolvex.exe" \
-           "$tree"/build-win/kolvex-*-win64.zip; do
+           "$tree"/build-win/kolvex-*-win64.zip "$tree"/build-win/kolvex-*-win64-setup.exe; do
     [ -f "$f" ] && sums[$tree:$(basename "$f")]=$(sha256sum "$f" | cut -d' ' -f1)
   done
 done
@@ -54,8 +55,8 @@ for artefact in $(for key in "${!sums[@]}"; do echo "${key##*:}"; done | sort -u
   [ "$one" = "$two" ] && [ "$one" != missing ]
   check "$artefact is the same from both folders" $?
 done
-[ ${#sums[@]} -eq 8 ]
-check "all four artefacts were made in both folders" $?
+[ ${#sums[@]} -eq 10 ]
+check "all five artefacts were made in both folders" $?
 
 if [ "$failed" -eq 0 ]; then rm -rf "$work"; else echo "[repro] left in $work"; fi
 finish reproducible

@@ -20,11 +20,14 @@ fuzz=(clang libclang-rt-14-dev)
 # The screen reader's command on its own (tests/screen/build.sh), for the tests of the
 # Windows, browser and installed builds.
 screen=(cmake ninja-build g++ libgtest-dev)
-# The Windows cross-build, its smoke test under Wine, the .deb and its install test.
+# The Windows cross-build with its installer (makensis) and signing (osslsigncode), its
+# tests under Wine (openssl makes the signing test's throwaway certificate), the .deb and
+# its install test.
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build pkg-config python3
-         dpkg-dev patch xz-utils bzip2 debian-archive-keyring ca-certificates git)
+         dpkg-dev patch xz-utils bzip2 debian-archive-keyring ca-certificates git nsis
+         osslsigncode)
 wine=(wine wine64 xvfb xdotool imagemagick x11-utils unzip python3 g++ libx11-dev
-      libxdamage-dev)
+      libxdamage-dev openssl osslsigncode)
 # The .deb: its build, the policy checks (lintian, appstreamcli, hardening-check from
 # devscripts, man) and the install test with its window check.
 deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-utils lintian

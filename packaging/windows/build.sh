@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Cross-builds the 64-bit Windows kolvex.exe on Debian 12 with mingw-w64, fully static.
 #
-#   packaging/windows/build.sh [packages] [deps] [game] [zip]   (no stage: all, in order)
+#   packaging/windows/build.sh [packages] [deps] [game] [zip] [installer]
+#                                                     (no stage: all, in order)
 #
 #   packages  installs the cross toolchain and build tools with apt-get (sudo when not root)
 #   deps      SDL2 and libmpg123 from Debian's own source packages, cross-built as static
 #             libraries into build-win/deps/prefix; skipped while the built set still fits
 #   game      configures build-win with the toolchain file and builds build-win/shell/kolvex.exe
 #   zip       packs the release, build-win/kolvex-<version>-win64.zip (make-zip.sh)
+#   installer the per-user installer of the same files,
+#             build-win/kolvex-<version>-win64-setup.exe (make-installer.sh)
+#
+# Signing: with KOLVEX_SIGN_CERT and KOLVEX_SIGN_KEY set (sign.sh), kolvex.exe is signed
+# as it goes into the zip, and the installer and its uninstaller as they are made.
 #
 # Reproducible: SOURCE_DATE_EPOCH defaults to the last commit's time (the exe header's
 # stamp, the zip's dates), and the compilers see the source and build folders under fixed
 # names, so the exe does not depend on where it was built.
 #
 # Environment: KOLVEX_WIN_BUILD (build folder, default <repo>/build-win), KOLVEX_WERROR=ON|OFF
-# (default ON under CI), KOLVEX_DEBIAN_MIRROR (archive URL; default: the one this machine's
-# apt sources already use for bookworm main).
+# (default ON under CI), KOLVEX_SIGN_* (sign.sh), KOLVEX_DEBIAN_MIRROR (archive URL;
+# default: the one this machine's apt sources already use for bookworm main).
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -258,13 +264,14 @@ stage_game() {
 SOURCE_DATE_EPOCH=$("$repo/tools/source-date-epoch.sh")
 export SOURCE_DATE_EPOCH
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(packages deps game zip)
+[ ${#stages[@]} -gt 0 ] || stages=(packages deps game zip installer)
 for stage in "${stages[@]}"; do
   case "$stage" in
     packages) stage_packages ;;
     deps) stage_deps ;;
     game) stage_game ;;
     zip) "$repo/packaging/windows/make-zip.sh" "$build" ;;
+    installer) "$repo/packaging/windows/make-installer.sh" "$build" ;;
     *) die "unknown stage: $stage" ;;
   esac
 done

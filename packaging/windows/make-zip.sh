@@ -7,6 +7,7 @@
 # third-party notices written from the exe's link map, and under source/ what the LGPL
 # asks of a static libmpg123: its Debian source package as fetched and checked, and the
 # game's own source with the build scripts, to relink with a changed library.
+# kolvex.exe is signed on its way in when KOLVEX_SIGN_CERT names a certificate (sign.sh).
 # Reproducible: every entry dated SOURCE_DATE_EPOCH (default: the last commit), in a fixed
 # order, with fixed permissions; the source tarball likewise.
 set -euo pipefail
@@ -32,7 +33,8 @@ rm -rf "$build/zip"
 mkdir -p "$stage/source/mpg123"
 
 crlf() { sed 's/\r*$/\r/' "$1"; }  # Notepad before Windows 10 shows LF-only text as one line
-cp "$exe" "$stage/kolvex.exe"
+# Signed here when a certificate is given, so the zip and the installer get the same one.
+"$here/sign.sh" "$exe" "$stage/kolvex.exe"
 underline=$(printf '%*s' ${#version} '' | tr ' ' '=')
 sed -e "s/@VERSION@/$version/" -e "s/@UNDERLINE@/$underline/" "$here/README.txt" > "$build/zip/README"
 crlf "$build/zip/README" > "$stage/README.txt"

@@ -4,10 +4,14 @@ it as a Windows icon (kolvex.ico: 16, 24, 32, 48, 64, 128 and 256 px), as PNGs f
 desktops (kolvex-<size>.png) and as a scalable SVG (kolvex.svg); or, with --web, as the web
 app's icons: kolvex-192.png, kolvex-512.png and kolvex-maskable-512.png, whose blocks
 reach every edge on the game's background colour, for launchers that cut icons to their
-own shape. Standard library only; the output is the same on every run.
+own shape; or, with --installer, as the Windows installer's side picture
+(kolvex-installer.bmp: the 128 px icon on the game's background, 164 x 314 as NSIS's
+welcome and finish pages show it). Standard library only; the output is the same on every
+run.
 
     tools/make_icon/make_icon.py [OUT_DIR]         (default: packaging/icons)
     tools/make_icon/make_icon.py --web OUT_DIR
+    tools/make_icon/make_icon.py --installer OUT_DIR
 """
 
 import os
@@ -157,6 +161,36 @@ def svg():
             "\n".join(parts) + "\n</svg>\n").encode()
 
 
+def bmp(pixels):
+    """A 24-bit Windows bitmap of opaque rows (as NSIS's dialogs take it), bottom row
+    first, each row padded to four bytes."""
+    height, width = len(pixels), len(pixels[0])
+    pad = b"\0" * (-3 * width % 4)
+    data = b"".join(bytes(c for r, g, b, _ in row for c in (b, g, r)) + pad
+                    for row in reversed(pixels))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835,
+                         0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0,
+                               14 + len(header)) + header + data
+
+
+# NSIS's welcome and finish pages show a picture of this size down their left side.
+SIDE_SIZE = (164, 314)
+
+
+def installer_outputs():
+    """File name -> bytes of the installer's side picture: the icon on the background,
+    centred across, a third of the way down."""
+    width, height = SIDE_SIZE
+    ground = background() + (255,)
+    icon = render(128, ground)
+    left, top = (width - 128) // 2, (height - 128) // 3
+    side = [[ground] * width for _ in range(height)]
+    for y, row in enumerate(icon):
+        side[top + y][left:left + 128] = row
+    return {"kolvex-installer.bmp": bmp(side)}
+
+
 def outputs():
     """File name -> bytes of everything the generator writes."""
     images = [(size, render(size)) for size in SIZES]
@@ -177,12 +211,13 @@ def web_outputs():
 
 def main():
     args = sys.argv[1:]
-    web = args[:1] == ["--web"]
-    if web:
+    kind = args[0] if args[:1] in (["--web"], ["--installer"]) else None
+    if kind:
         args = args[1:]
     out = args[0] if args else os.path.join(HERE, "..", "..", "packaging", "icons")
     os.makedirs(out, exist_ok=True)
-    for name, data in (web_outputs() if web else outputs()).items():
+    made = {"--web": web_outputs, "--installer": installer_outputs}.get(kind, outputs)()
+    for name, data in made.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

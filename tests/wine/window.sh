@@ -1,0 +1,51 @@
+# shellcheck shell=bash
+# Sourced by the Wine tests: finding the game's window, closing it as a player would, and
+# reading its pixels with the screen reader. The caller sets $work (a scratch folder) and
+# $reader (the screen reader's command).
+
+# Waits up to $2 seconds for a visible window named exactly Kolvex; prints its id.
+find_window() {
+  local end=$((SECONDS + $1)) id
+  while [ $SECONDS -lt "$end" ]; do
+    id=$(xdotool search --onlyvisible --name '^Kolvex$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to $2 seconds for process $1 to end; its status (or "hang") lands in $status.
+wait_exit() {
+  local end=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt "$end" ]; do sleep 0.2; done
+  if kill -0 "$1" 2>/dev/null; then
+    status=hang
+    return 1
+  fi
+  wait "$1"
+  status=$?
+}
+
+# Alt+F4 to window $1, then waits for process $2 to end; pressed again if Wine had not
+# given the window the keyboard yet. The status lands in $status.
+close_game() {
+  local _
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$1" 100 200 click 1 sleep 0.3 keydown alt keydown F4 \
+      sleep 0.1 keyup F4 keyup alt 2>/dev/null
+    wait_exit "$2" 10 && return 0
+  done
+  kill "$2" 2>/dev/null
+  return 1
+}
+
+# Reads window $1 with the screen reader; its lines (screen, scale, cells, problem...)
+# land in $work/screen. True when it shows one of the game's screens.
+read_window() {
+  import -window "$1" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+    "$reader" "$work/shot.ppm" >"$work/screen"
+}
+# The value of line $1 of the last reading.
+reading() { sed -n "s/^$1 //p" "$work/screen" 2>/dev/null; }
+# Whether the last reading is screen $1 at scale $2.
+reads_as() { [ "$(reading screen)" = "$1" ] && [ "$(reading scale)" = "$2" ]; }
