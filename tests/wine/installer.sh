@@ -29,32 +29,12 @@ root=$(cd "$here/../.." && pwd)
 . "$here/../xvfb.sh"
 # shellcheck source=window.sh
 . "$here/window.sh"
-
-work=$(mktemp -d /tmp/kolvex-installer.XXXXXX)
-cleanup() {
-  wineserver -k 2>/dev/null
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=prefix.sh
+. "$here/prefix.sh"
+wine_session kolvex-installer
 
 version=$(basename "$setup" -win64-setup.exe)
 version=${version#kolvex-}
-# Wine links the prefix's Desktop and other folders to $HOME: a scratch one keeps the
-# test's shortcuts out of the real one.
-export HOME=$work/home
-mkdir -p "$HOME"
-export WINEARCH=win64 WINEPREFIX=$work/prefix WINEDEBUG=-all
-# No Mono or Gecko (their installers would ask for a download), and no Linux menu entries
-# made from the Start menu's shortcuts.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-export SDL_AUDIODRIVER=dummy
-xvfb_start 1024x768 || exit 1
-reader=${KOLVEX_READ_SCREEN:-}
-[ -n "$reader" ] || reader=$("$root/tests/screen/build.sh")/tests/screen/read_screen ||
-  { echo "cannot build the screen reader" >&2; exit 1; }
-wineboot -i >"$work/wineboot.log" 2>&1
-wineserver -w
 
 # The player's folders, as Windows names them and as this machine sees them.
 winvar() { wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
@@ -175,13 +155,8 @@ check_installed "$default" "default folder"
 wine start "$(winepath -w "$startMenu/Kolvex.lnk")" >"$work/game.out" 2>&1
 window=$(find_window 60)
 check "the Start-menu shortcut starts the game: its window appears" $?
-title=1
-for _ in $(seq 20); do
-  [ -n "$window" ] || break
-  read_window "$window" && reads_as title 1 && { title=0; break; }
-  sleep 0.25
-done
-check "the installed game shows the title screen" $title "$(reading problem)"
+shows_title "$window"
+check "the installed game shows the title screen" $? "$(reading problem)"
 
 # While it runs its files cannot be replaced or removed: both refuse, and say so.
 before=$(cd "$(unix "$default")" && find . -type f -exec sha256sum {} + | sort)

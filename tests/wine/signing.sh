@@ -26,14 +26,9 @@ win=$root/packaging/windows
 . "$here/../xvfb.sh"
 # shellcheck source=window.sh
 . "$here/window.sh"
-
-work=$(mktemp -d /tmp/kolvex-signing.XXXXXX)
-cleanup() {
-  wineserver -k 2>/dev/null
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=prefix.sh
+. "$here/prefix.sh"
+wine_session kolvex-signing
 
 openssl req -x509 -newkey rsa:3072 -sha256 -nodes -days 2 -subj "/CN=Kolvex test signing" \
   -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \
@@ -78,15 +73,6 @@ KOLVEX_SIGN_CERT='' "$win/sign.sh" "$build/shell/kolvex.exe" "$work/unsigned.exe
 check "without a certificate the exe is copied as built" $?
 
 # The signed programs under Wine.
-export HOME=$work/home WINEARCH=win64 WINEPREFIX=$work/prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d" SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME"
-xvfb_start 1024x768 || exit 1
-reader=${KOLVEX_READ_SCREEN:-}
-[ -n "$reader" ] || reader=$("$root/tests/screen/build.sh")/tests/screen/read_screen ||
-  { echo "cannot build the screen reader" >&2; exit 1; }
-wineboot -i >"$work/wineboot.log" 2>&1
-wineserver -w
 wine "$setup" /S
 check "the signed installer installs silently" $?
 folder=$(winepath -u "$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')\\Programs\\Kolvex")
@@ -98,13 +84,8 @@ wine "$folder/kolvex.exe" >"$work/game.out" 2>&1 &
 game=$!
 window=$(find_window 60)
 check "the signed kolvex.exe opens its window under Wine" $?
-title=1
-for _ in $(seq 20); do
-  [ -n "$window" ] || break
-  read_window "$window" && reads_as title 1 && { title=0; break; }
-  sleep 0.25
-done
-check "and shows the title screen" $title "$(reading problem)"
+shows_title "$window"
+check "and shows the title screen" $? "$(reading problem)"
 [ -n "$window" ] && close_game "$window" "$game"
 
 finish signing

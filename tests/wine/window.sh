@@ -49,3 +49,14 @@ read_window() {
 reading() { sed -n "s/^$1 //p" "$work/screen" 2>/dev/null; }
 # Whether the last reading is screen $1 at scale $2.
 reads_as() { [ "$(reading screen)" = "$1" ] && [ "$(reading scale)" = "$2" ]; }
+# Whether window $1 shows the title screen at scale 1 within 5 s (the first frames may
+# still be on their way).
+shows_title() {
+  local _
+  for _ in $(seq 20); do
+    [ -n "$1" ] || return 1
+    read_window "$1" && reads_as title 1 && return 0
+    sleep 0.25
+  done
+  return 1
+}
