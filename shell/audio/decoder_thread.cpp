@@ -10,10 +10,12 @@
 namespace kolvex {
 namespace {
 
-// How often an idle decoder thread looks for room ahead, and for a rewind the device has
-// begun. A playing player has about a second decoded ahead, and its head lasts about a
-// second, so this only has to be well under that.
-constexpr std::chrono::milliseconds lookEvery{50};
+// How often an idle decoder thread looks for room ahead. A playing player has about a
+// second decoded ahead, and its head lasts about a second, so this only has to be well
+// under that; play and rewind wake the thread at once. Each look costs a wake-up, which
+// is dear where the system's waits go through a server (Wine), so it looks four times a
+// second and then fills all the room there is, rather than a chunk every 50 ms.
+constexpr std::chrono::milliseconds lookEvery{250};
 
 }  // namespace
 
