@@ -33,9 +33,12 @@ wine=(wine wine64 xvfb xdotool imagemagick x11-utils unzip python3 g++ libx11-de
 deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-utils lintian
      appstream devscripts man-db binutils python3 git)
 # The browser build (clang's wasm32 target, wasi-libc, libc++ for wasm32; Python draws its
-# icons) and its tests in headless Chromium, driven from Node.js.
+# icons) and its tests, driven from Node.js, in three engines: headless Chromium, Firefox
+# ESR and WebKitGTK (its WebDriver and MiniBrowser, on Xvfb; GStreamer's plugins decode
+# its MP3s and feed its media elements).
 web=(clang lld cmake ninja-build python3 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
-     libclang-rt-14-dev-wasm32 chromium "${node[@]}")
+     libclang-rt-14-dev-wasm32 chromium firefox-esr webkit2gtk-driver gstreamer1.0-plugins-good
+     gstreamer1.0-libav xvfb "${node[@]}")
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.
 cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64

@@ -166,19 +166,31 @@ export class BufferPlayer {
   }
 }
 
+// Loads of a music track tried again, in a row, before its failure is fatal.
+const retries = 3;
+// The time constant of a paused track's fade to silence, short enough to sound a cut.
+const fadeSeconds = 0.005;
+
 // A long sound, decoded as it plays by a media element that reads the file from memory.
+// Its element asks for the file's head alone until it plays: WebKitGTK's download buffer,
+// filling the whole file ahead, asks for bytes past its end and fails the load now and
+// then. A load that fails after the file passed its check is the engine's stumble, not
+// the file's: it is tried again, from where it was, a few times before it is fatal.
 export class MediaPlayer {
   #output;
   #path;
   #element = new Audio();
+  #gain = null;
   #ready = false;
   #playing = false;
   #atEnd = false;
+  #failures = 0; // loads failed in a row
+  #resumeAt = null; // seconds, where a reloaded element goes on
 
   constructor(output, path) {
     this.#output = output;
     this.#path = path;
-    this.#element.preload = 'auto';
+    this.#element.preload = 'metadata';
     this.#element.addEventListener('ended', () => {
       // An ended event queued before a rewind belongs to the old run.
       if (!this.#element.ended) return;
@@ -193,14 +205,28 @@ export class MediaPlayer {
   attach(bytes, onFailure) {
     const element = this.#element;
     const context = this.#output.context;
-    context.createMediaElementSource(element).connect(context.destination);
+    this.#gain = context.createGain();
+    context.createMediaElementSource(element).connect(this.#gain).connect(context.destination);
     const failure = () => {
       const reason = element.error?.message || `media error ${element.error?.code}`;
       return new Fatal(`Failed to decode MP3: ${this.#path}: ${reason}`);
     };
     return new Promise((resolve, reject) => {
-      element.addEventListener('loadedmetadata', resolve, { once: true });
-      element.addEventListener('error', () => (this.#ready ? onFailure : reject)(failure()));
+      element.addEventListener('loadedmetadata', () => {
+        this.#failures = 0;
+        if (this.#resumeAt !== null) element.currentTime = this.#resumeAt;
+        this.#resumeAt = null;
+        if (this.#ready) this.resume();
+        resolve();
+      });
+      element.addEventListener('error', () => {
+        if (++this.#failures <= retries) {
+          this.#resumeAt ??= element.currentTime;
+          element.load();
+          return;
+        }
+        (this.#ready ? onFailure : reject)(failure());
+      });
       element.src = URL.createObjectURL(new Blob([bytes], { type: 'audio/mpeg' }));
     }).then(() => {
       this.#ready = true;
@@ -214,6 +240,7 @@ export class MediaPlayer {
 
   rewind() {
     this.#atEnd = false;
+    this.#resumeAt = null;
     this.#element.currentTime = 0;
   }
 
@@ -223,14 +250,24 @@ export class MediaPlayer {
     this.resume();
   }
 
+  // Silent at once: WebKit's tap into Web Audio still plays what it holds for a second
+  // after the element pauses.
   pause() {
     this.#playing = false;
+    if (this.#gain !== null) {
+      const gain = this.#gain.gain;
+      gain.cancelScheduledValues(0);
+      gain.setTargetAtTime(0, this.#output.context.currentTime, fadeSeconds);
+    }
     this.#element.pause();
   }
 
   resume() {
     // A pause that comes before the element started rejects its play: nothing to do.
     if (this.#playing && this.#ready && this.#output.running()) {
+      const gain = this.#gain.gain;
+      gain.cancelScheduledValues(0);
+      gain.setValueAtTime(1, this.#output.context.currentTime);
       this.#element.play().catch(() => {});
     }
   }

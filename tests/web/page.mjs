@@ -1,13 +1,15 @@
 // What the browser tests share: the built page served from a folder of variants, a fresh
-// browser page on it with its console watched and its sound output tapped, and its
-// picture as an Image for the screen reader (screen_reader.mjs).
+// browser page on it (in any engine, engines.mjs) with its console watched and its sound
+// output tapped, and its picture as an Image for the screen reader (screen_reader.mjs).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launch, launchPersistent, serve } from './browser.mjs';
+import { writeWorker } from '../../web/precache.mjs';
+import { serve } from './browser.mjs';
+import { tabKinds } from './engines.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
@@ -16,13 +18,43 @@ export const builtFolder = process.env.KOLVEX_WEB ?? path.join(root, 'build-web'
 // A folder served on 127.0.0.1 holding the built page as variant "ok", plus any
 // variants a test makes from it; each is served under its own path.
 export class Site {
+  static #running = new Map(); // by base address
+  #withScripts = new Map();
+
+  // The running site that serves `url`.
+  static of(url) {
+    return [...Site.#running.values()].find((site) => url.startsWith(site.base));
+  }
+
   static async start() {
     const site = new Site();
     site.folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvex-web-'));
     site.variant('ok', () => {});
     site.server = await serve(site.folder);
     site.base = `http://127.0.0.1:${site.server.address().port}/`;
+    Site.#running.set(site.base, site);
     return site;
+  }
+
+  // The address of a copy of the variant at `url` that runs `scripts` (functions) first of
+  // all in its page, its service worker made anew for it: for a browser whose driver
+  // cannot run them before the page's own. Made once per variant.
+  withScripts(url, scripts) {
+    const name = url.slice(this.base.length).split('/')[0];
+    if (!this.#withScripts.has(name)) {
+      const twin = `${name}.scripted`;
+      const folder = path.join(this.folder, twin);
+      fs.cpSync(path.join(this.folder, name), folder, { recursive: true });
+      const page = path.join(folder, 'index.html');
+      const calls = scripts.map((script) => `(${script})();`).join('\n');
+      const html = fs
+        .readFileSync(page, 'utf8')
+        .replace('<head>', () => `<head><script>${calls}</script>`);
+      fs.writeFileSync(page, html);
+      if (fs.existsSync(path.join(folder, 'service-worker.js'))) writeWorker(folder);
+      this.#withScripts.set(name, this.base + twin + '/');
+    }
+    return this.#withScripts.get(name) + url.slice(this.base.length + name.length + 1);
   }
 
   // A copy of the built page changed by change(folder); returns its address.
@@ -51,6 +83,7 @@ export class Site {
   }
 
   async stop() {
+    Site.#running.delete(this.base);
     await this.stopServing();
     fs.rmSync(this.folder, { recursive: true, force: true });
   }
@@ -110,15 +143,18 @@ function watchWakeLocks() {
 }
 
 export class GamePage {
-  // Opens the page at `url` in a new browser. Options: viewport, deviceScaleFactor, touch
-  // (a mobile device with a touch screen and no mouse), insets (the safe area's, in CSS
+  // Opens the page at `url` in a new browser. Options: engine (a name in engines.mjs,
+  // Chromium's unless told), viewport, deviceScaleFactor, touch (a mobile device with a
+  // touch screen and no mouse), and in Chromium alone: insets (the safe area's, in CSS
   // pixels, as round a notch), profile (a lasting profile rather than a private one,
   // which browsers let install no app), insecureHost (a name for 127.0.0.1 to open the
-  // page by, which the browser does not take for a secure origin, as it does 127.0.0.1),
-  // scripts (functions run in the page before its own, as stubs of what the browser has).
+  // page by, which the browser does not take for a secure origin, as it does 127.0.0.1);
+  // in every engine, scripts (functions run in the page before its own, as stubs of what
+  // the browser has).
   static async open(
     url,
     {
+      engine = 'chromium',
       viewport = { width: 800, height: 600 },
       deviceScaleFactor = 1,
       touch = false,
@@ -129,71 +165,62 @@ export class GamePage {
     } = {},
   ) {
     const game = new GamePage();
-    const options = { viewport, deviceScaleFactor, isMobile: touch, hasTouch: touch };
-    let context;
-    if (profile) {
-      game.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvex-profile-'));
-      context = await launchPersistent(game.profile, options);
-    } else {
-      const args = insecureHost ? [`--host-resolver-rules=MAP ${insecureHost} 127.0.0.1`] : [];
-      game.browser = await launch({ args });
-      context = await game.browser.newContext(options);
-    }
-    game.context = context;
-    await context.addInitScript(tapSoundOutput);
-    await context.addInitScript(watchWakeLocks);
-    for (const script of scripts) await context.addInitScript(script);
-    game.page = context.pages()[0] ?? (await context.newPage());
-    // Playwright's own evaluate counts as a user gesture, which would let the page start
-    // its sound unasked; a plain DevTools evaluation does not.
-    game.session = await context.newCDPSession(game.page);
-    game.touchScreen = new TouchScreen(game.session);
-    if (insets) await game.session.send('Emulation.setSafeAreaInsetsOverride', { insets });
-    game.errors = [];
-    game.page.on('console', (message) => {
-      if (message.type() === 'error') game.errors.push(message.text());
-    });
-    game.page.on('pageerror', (error) => game.errors.push(String(error)));
-    await game.page.goto(insecureHost ? url.replace('127.0.0.1', insecureHost) : url);
+    const kind = tabKinds[engine];
+    const pageScripts = [tapSoundOutput, watchWakeLocks, ...scripts];
+    game.engine = engine;
+    game.tab = await kind.open(
+      kind.needsServedScripts ? Site.of(url).withScripts(url, pageScripts) : url,
+      { viewport, deviceScaleFactor, touch, insets, profile, insecureHost, scripts: pageScripts },
+    );
+    // Playwright's page and DevTools session, for what only Chromium has.
+    game.page = game.tab.page;
+    game.session = game.tab.session;
     return game;
   }
 
-  async close() {
-    await (this.browser ?? this.context).close();
-    if (this.profile) fs.rmSync(this.profile, { recursive: true, force: true });
+  get errors() {
+    return this.tab.errors;
+  }
+
+  close() {
+    return this.tab.close();
   }
 
   // Loads the page again, or the page at `url`, in the same tab.
   async visit(url = null) {
-    if (url === null) await this.page.reload();
-    else await this.page.goto(url);
+    if (url === null) await this.tab.reload();
+    else await this.tab.goto(url);
   }
 
   // The window's new size, as when a phone is turned.
   async resize(viewport) {
-    await this.page.setViewportSize(viewport);
+    await this.tab.resize(viewport);
   }
 
   // Presses touch screen point `id` at (x, y) in CSS pixels, on a frame of its own.
   async touchDown(id, x, y) {
-    await this.touchScreen.down(id, x, y);
+    await this.tab.touchDown(id, x, y);
     await this.frames(1);
   }
 
   async touchMove(id, x, y) {
-    await this.touchScreen.move(id, x, y);
+    await this.tab.touchMove(id, x, y);
     await this.frames(1);
   }
 
   async touchUp(id) {
-    await this.touchScreen.up(id);
+    await this.tab.touchUp(id);
     await this.frames(1);
   }
 
   // Ends every touch as the browser does when it takes them over (pointercancel).
   async touchCancel() {
-    await this.touchScreen.cancel();
+    await this.tab.touchCancel();
     await this.frames(1);
+  }
+
+  async click(x, y) {
+    await this.tab.click(x, y);
   }
 
   // The middle of the touch button for `key` (a data-key: left, right, down, space,
@@ -223,8 +250,8 @@ export class GamePage {
   }
 
   // A screenshot of the box (CSS pixels) as PNG bytes: equal bytes, equal pixels.
-  async shot({ left, top, width, height }) {
-    return this.page.screenshot({ clip: { x: left, y: top, width, height } });
+  async shot(box) {
+    return this.tab.shot(box);
   }
 
   // The buttons as assistive technology names them, in the page's order.
@@ -234,16 +261,13 @@ export class GamePage {
   }
 
   // The value of fn(arg) in the page, awaited, without a user gesture.
-  async evaluate(fn, arg) {
-    const { result, exceptionDetails } = await this.session.send('Runtime.evaluate', {
-      expression: `(${fn})(${JSON.stringify(arg)})`,
-      awaitPromise: true,
-      returnByValue: true,
-    });
-    if (exceptionDetails) {
-      throw new Error(`in the page: ${exceptionDetails.exception?.description}`);
-    }
-    return result.value;
+  evaluate(fn, arg) {
+    return this.tab.evaluate(fn, arg);
+  }
+
+  // Waits `milliseconds` of the test's own time.
+  wait(milliseconds) {
+    return new Promise((resolve) => setTimeout(resolve, milliseconds));
   }
 
   // Resolves once fn(arg) is true in the page, polled every 20 ms; a page on its way to
@@ -293,7 +317,7 @@ export class GamePage {
     });
   }
 
-  // Holds a key (Playwright's name for it) over a few frames, so that the once-a-frame
+  // Holds a key (its KeyboardEvent.code) over a few frames, so that the once-a-frame
   // sample sees it, then lets go.
   async press(key, frames = 3) {
     await this.keyDown(key);
@@ -303,11 +327,11 @@ export class GamePage {
   }
 
   async keyDown(key) {
-    await this.page.keyboard.down(key);
+    await this.tab.keyDown(key);
   }
 
   async keyUp(key) {
-    await this.page.keyboard.up(key);
+    await this.tab.keyUp(key);
   }
 
   // The canvas backing store as an Image; with `factor`, reduced by it in the page (each
@@ -360,6 +384,19 @@ export class GamePage {
     return installabilityErrors.map(({ errorId }) => errorId);
   }
 
+  // Whether the browser grants the page a screen wake lock (headless Firefox refuses it);
+  // the one asked for here is let go at once.
+  grantsWakeLock() {
+    return this.evaluate(() =>
+      'wakeLock' in navigator
+        ? navigator.wakeLock.request('screen').then(
+            (lock) => (lock.release(), true),
+            () => false,
+          )
+        : false,
+    );
+  }
+
   // Whether the page holds a screen wake lock now.
   async keepsScreenOn() {
     return this.evaluate(() => window.kolvexTestWakeLocks.some((lock) => !lock.released));
@@ -371,46 +408,6 @@ export class GamePage {
 
   assertNoErrors() {
     assert.deepEqual(this.errors, [], 'console errors');
-  }
-}
-
-// A touch screen driven through DevTools (Input.dispatchTouchEvent): real touches, which
-// the browser turns into touch and pointer events and gestures as it would a finger's.
-// Each event lists every point still down; an ended one is listed alone.
-class TouchScreen {
-  #session;
-  #points = new Map();
-
-  constructor(session) {
-    this.#session = session;
-  }
-
-  #send(type, points) {
-    return this.#session.send('Input.dispatchTouchEvent', {
-      type,
-      touchPoints: points.map(([id, [x, y]]) => ({ id, x, y })),
-    });
-  }
-
-  down(id, x, y) {
-    this.#points.set(id, [x, y]);
-    return this.#send('touchStart', [...this.#points]);
-  }
-
-  move(id, x, y) {
-    this.#points.set(id, [x, y]);
-    return this.#send('touchMove', [...this.#points]);
-  }
-
-  up(id) {
-    const point = this.#points.get(id);
-    this.#points.delete(id);
-    return this.#send('touchEnd', [[id, point]]);
-  }
-
-  cancel() {
-    this.#points.clear();
-    return this.#send('touchCancel', []);
   }
 }
 

@@ -75,7 +75,7 @@ for (const kind of ['buffer', 'media']) {
       assert.equal(played.playing, true);
       assert.ok(end.at - played.at >= length - 20, `stopped after ${end.at - played.at} ms`);
       assert.equal(again.playing, false, 'play at the end starts it again');
-      await game.page.waitForTimeout(300);
+      await game.wait(300);
       assert.ok(silent(await heard(game, first.at - 200, played.at)), 'sound before play');
       const playing = await heard(game, played.at + 30, end.at - 10);
       assert.ok(
@@ -108,7 +108,7 @@ for (const kind of ['buffer', 'media']) {
         before + afterwards >= length - 30,
         `played ${before} + ${afterwards} ms of ${length}`,
       );
-      await game.page.waitForTimeout(300);
+      await game.wait(300);
       assert.ok(silent(await heard(game, paused.at + 40, resumed.at)), 'sound while paused');
     });
 
@@ -125,7 +125,7 @@ for (const kind of ['buffer', 'media']) {
         end.at - rewound.at >= length - 30,
         `played ${end.at - rewound.at} ms after the rewind`,
       );
-      await game.page.waitForTimeout(300);
+      await game.wait(300);
       const through = await heard(game, start.at + 30, end.at - 10);
       assert.ok(
         through.audible > 0 && sounding(through),

@@ -188,7 +188,7 @@ describe('the keys', () => {
       // Down held as the page loses focus counts as released: the piece falls at the
       // pace of gravity (a row in 33 ticks), not a row a tick, though no key-up came.
       await game.press('Enter');
-      await game.page.keyboard.down('ArrowDown');
+      await game.keyDown('ArrowDown');
       await game.frames(2);
       await game.evaluate(() => window.dispatchEvent(new Event('blur')));
       await game.frames(1);
@@ -198,7 +198,7 @@ describe('the keys', () => {
       const before = await top();
       await game.frames(5);
       assert.ok((await top()) - before <= 1, 'the piece still drops a row a tick');
-      await game.page.keyboard.up('ArrowDown');
+      await game.keyUp('ArrowDown');
       game.assertNoErrors();
     } finally {
       await game.close();

@@ -16,7 +16,7 @@ after(async () => site?.stop());
 // The share of output samples over `milliseconds` that are audible.
 async function audibleShare(game, milliseconds) {
   const since = await game.now();
-  await game.page.waitForTimeout(milliseconds);
+  await game.wait(milliseconds);
   const levels = await game.levels(since);
   assert.ok(levels.length > milliseconds / 100, `only ${levels.length} samples of the output`);
   return levels.filter(([, level]) => level > audible).length / levels.length;
@@ -43,21 +43,21 @@ describe('the sound', () => {
       assert.ok((await audibleShare(game, 800)) > 0.9, 'the theme is not playing');
 
       await game.press('Enter');
-      await game.page.waitForTimeout(200);
+      await game.wait(200);
       assert.equal(await audibleShare(game, 500), 0, 'sound after Enter');
 
       // Down brings the piece to the floor; the next gravity step locks it.
-      await game.page.keyboard.down('ArrowDown');
+      await game.keyDown('ArrowDown');
       let locked = false;
       for (let i = 0; i < 40 && !locked; i++) {
         await game.frames(3);
         locked = (await game.evaluate(() => window.kolvexTestLevels.at(-1)[1])) > audible;
       }
-      await game.page.keyboard.up('ArrowDown');
+      await game.keyUp('ArrowDown');
       assert.ok(locked, 'no sound within 2 s of Down');
       const picture = await game.canvas();
       // The collision sound is short, and nothing follows it.
-      await game.page.waitForTimeout(300);
+      await game.wait(300);
       const length = await game.recentSoundLength(audible);
       assert.ok(length > 50 && length < 300, `collision sound ${length} ms long`);
       assert.equal(await audibleShare(game, 400), 0, 'sound after the collision');
@@ -109,7 +109,7 @@ describe('the sound', () => {
       await game.started();
       await game.until(() => window.kolvexTestLevels.length > 0);
       assert.equal(await soundLine(game), 'Click or press a key for sound');
-      await game.page.mouse.click(400, 300);
+      await game.click(400, 300);
       await game.until(() => document.getElementById('sound').hidden);
       assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
       game.assertNoErrors();
