@@ -1,7 +1,8 @@
 // The page as an installed app: once its service worker has it, it plays with the server
 // gone, music and all; a new build replaces the old one whole at the next visit, and the
 // old build's cache goes; the browser finds it installable, its icons there; and where no
-// service worker may run, the page plays without one.
+// service worker may run, the page plays without one. Offline play in every engine
+// (engines.mjs); the rest through Chromium's DevTools.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -9,6 +10,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { writeWorker } from '../../web/precache.mjs';
+import { engines, lacking } from './engines.mjs';
 import { GamePage, Site } from './page.mjs';
 import { readScreen } from './screen_reader.mjs';
 
@@ -49,68 +51,73 @@ function folderHashes(folder) {
 }
 
 describe('the installed app', () => {
-  it('plays offline once its worker has it: the title, the theme, play, music by ranges', async () => {
-    const offline = await Site.start();
-    const game = await GamePage.open(offline.url());
-    try {
-      await game.started();
-      await controlled(game);
-      await offline.stopServing();
-      await game.visit();
-      await game.started();
-      const read = async () => readScreen(await game.canvas());
-      assert.equal((await read()).screen, 'title', 'no title screen');
+  for (const engine of engines) {
+    it(`plays offline in ${engine} once its worker has it: the title, the theme, play, music by ranges`, async () => {
+      const offline = await Site.start();
+      const game = await GamePage.open(offline.url(), { engine });
+      try {
+        await game.started();
+        await controlled(game);
+        await offline.stopServing();
+        await game.visit();
+        await game.started();
+        const read = async () => readScreen(await game.canvas());
+        assert.equal((await read()).screen, 'title', 'no title screen');
 
-      // The theme, from the audio output, once a key asks for sound.
-      await game.press('Space');
-      await game.until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
-      const since = await game.now();
-      await new Promise((resolve) => setTimeout(resolve, 800));
-      const levels = await game.levels(since);
-      const share = levels.filter(([, level]) => level > audible).length / levels.length;
-      assert.ok(share > 0.9, `the theme plays ${share} of the time`);
-      await game.press('Enter');
-      assert.equal((await read()).screen, 'playing', 'Enter did not start play');
+        // The theme, from the audio output, once a key asks for sound (where the engine
+        // has an output here).
+        await game.press('Space');
+        if (!lacking(engine, 'soundOutput')) {
+          await game.until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
+          const since = await game.now();
+          await new Promise((resolve) => setTimeout(resolve, 800));
+          const levels = await game.levels(since);
+          const share = levels.filter(([, level]) => level > audible).length / levels.length;
+          assert.ok(share > 0.9, `the theme plays ${share} of the time`);
+        }
+        await game.press('Enter');
+        assert.equal((await read()).screen, 'playing', 'Enter did not start play');
 
-      // Media elements ask for the music in byte ranges; a part comes as the file has it.
-      const part = await game.evaluate(async (file) => {
-        const response = await fetch(file, { headers: { range: 'bytes=1000-1999' } });
-        const bytes = new Uint8Array(await response.arrayBuffer());
-        return {
-          status: response.status,
-          range: response.headers.get('content-range'),
-          bytes: btoa(String.fromCharCode(...bytes)),
-        };
-      }, theme);
-      const file = fs.readFileSync(path.join(offline.folderOf('ok'), theme));
-      assert.deepEqual(part, {
-        status: 206,
-        range: `bytes 1000-1999/${file.length}`,
-        bytes: file.subarray(1000, 2000).toString('base64'),
-      });
-      // And a media element reading the file itself plays it offline, from the middle too.
-      const seeked = await game.evaluate(
-        (file) =>
-          new Promise((resolve) => {
-            const audio = new Audio(file);
-            audio.addEventListener('error', () => resolve(`error ${audio.error?.code}`));
-            audio.addEventListener(
-              'loadedmetadata',
-              () => (audio.currentTime = audio.duration / 2),
-            );
-            audio.addEventListener('seeked', () =>
-              resolve(audio.readyState >= 2 ? 'seeked' : 'no data'),
-            );
-          }),
-        theme,
-      );
-      assert.equal(seeked, 'seeked');
-      game.assertNoErrors();
-    } finally {
-      await game.close();
-      await offline.stop();
-    }
-  });
+        // Media elements ask for the music in byte ranges; a part comes as the file has it.
+        const part = await game.evaluate(async (file) => {
+          const response = await fetch(file, { headers: { range: 'bytes=1000-1999' } });
+          const bytes = new Uint8Array(await response.arrayBuffer());
+          return {
+            status: response.status,
+            range: response.headers.get('content-range'),
+            bytes: btoa(String.fromCharCode(...bytes)),
+          };
+        }, theme);
+        const file = fs.readFileSync(path.join(offline.folderOf('ok'), theme));
+        assert.deepEqual(part, {
+          status: 206,
+          range: `bytes 1000-1999/${file.length}`,
+          bytes: file.subarray(1000, 2000).toString('base64'),
+        });
+        // And a media element reading the file itself plays it offline, from the middle too.
+        const seeked = await game.evaluate(
+          (file) =>
+            new Promise((resolve) => {
+              const audio = new Audio(file);
+              audio.addEventListener('error', () => resolve(`error ${audio.error?.code}`));
+              audio.addEventListener(
+                'loadedmetadata',
+                () => (audio.currentTime = audio.duration / 2),
+              );
+              audio.addEventListener('seeked', () =>
+                resolve(audio.readyState >= 2 ? 'seeked' : 'no data'),
+              );
+            }),
+          theme,
+        );
+        assert.equal(seeked, 'seeked');
+        game.assertNoErrors();
+      } finally {
+        await game.close();
+        await offline.stop();
+      }
+    });
+  }
 
   it('takes a new build whole at the next visit, and deletes the old one', async () => {
     const url = site.variant('update', () => {});
