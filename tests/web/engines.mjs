@@ -5,7 +5,7 @@
 // its DevTools session and Playwright page.
 //
 // A kind may say what its engine or driver lacks (its static `lacks`, a reason by
-// feature): keypadEnter, touch, soundOutput. lacking(engine, feature) gives the reason, for a test's
+// feature): keypadEnter, touch, soundOutput, mediaTiming. lacking(engine, feature) gives the reason, for a test's
 // skip, or false.
 //
 // KOLVEX_ENGINES chooses which run the tests that every engine runs, by name, comma

@@ -1,12 +1,13 @@
 // A page whose WebAssembly does not load, or whose sound cannot be fetched or decoded,
 // shows the one line the desktop build prints, in place of the game, and logs it as an
-// error.
+// error. In every engine (engines.mjs).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { fatalLine } from '../../web/fatal.js';
+import { engines } from './engines.mjs';
 import { GamePage, Site } from './page.mjs';
 
 // The date and time the page's fatalLine puts before a message, its digits left open.
@@ -71,28 +72,34 @@ let site;
 before(async () => (site = await Site.start()));
 after(async () => site?.stop());
 
-describe('a broken build', () => {
-  cases.forEach(({ name, change, message }, i) => {
-    it(`shows the fatal line for ${name}`, async () => {
-      const game = await GamePage.open(site.variant(`broken${i}`, change));
-      try {
-        await game.until(() => !document.getElementById('failure').hidden);
-        const page = await game.evaluate(() => ({
-          canvas: document.getElementById('screen') !== null,
-          soundLine: document.getElementById('sound') !== null,
-          text: document.body.innerText.trim(),
-        }));
-        assert.equal(page.canvas, false, 'the canvas is still there');
-        assert.equal(page.soundLine, false, 'the sound line is still there');
-        assert.match(page.text, stamp);
-        assert.match(page.text.replace(stamp, ''), message);
-        assert.ok(!page.text.includes('\n'), 'more than one line');
-        // Logged as an error too; besides it only the browser's own note of a 404.
-        const logged = game.errors.filter((e) => !e.startsWith('Failed to load resource'));
-        assert.deepEqual(logged, [page.text]);
-      } finally {
-        await game.close();
-      }
+const variants = new Map(); // by case, made once for every engine
+for (const engine of engines) {
+  describe(`a broken build in ${engine}`, () => {
+    cases.forEach(({ name, change, message }, i) => {
+      it(`shows the fatal line for ${name}`, async () => {
+        if (!variants.has(i)) variants.set(i, site.variant(`broken${i}`, change));
+        const game = await GamePage.open(variants.get(i), { engine });
+        try {
+          await game.until(() => !document.getElementById('failure').hidden);
+          const page = await game.evaluate(() => ({
+            canvas: document.getElementById('screen') !== null,
+            soundLine: document.getElementById('sound') !== null,
+            text: document.body.innerText.trim(),
+          }));
+          assert.equal(page.canvas, false, 'the canvas is still there');
+          assert.equal(page.soundLine, false, 'the sound line is still there');
+          assert.match(page.text, stamp);
+          assert.match(page.text.replace(stamp, ''), message);
+          assert.ok(!page.text.includes('\n'), 'more than one line');
+          // Logged as an error too; besides it only the browser's own note of a 404.
+          const logged = (await game.errors()).filter(
+            (e) => !e.startsWith('Failed to load resource'),
+          );
+          assert.deepEqual(logged, [page.text]);
+        } finally {
+          await game.close();
+        }
+      });
     });
   });
-});
+}

@@ -111,7 +111,7 @@ describe('the installed app', () => {
           theme,
         );
         assert.equal(seeked, 'seeked');
-        game.assertNoErrors();
+        await game.assertNoErrors();
       } finally {
         await game.close();
         await offline.stop();
@@ -174,7 +174,7 @@ describe('the installed app', () => {
       assert.ok(now[0].endsWith(name), `${now[0]} is not the new build's`);
       const files = folderHashes(folder);
       assert.deepEqual(await servedHashes(game, Object.keys(files)), files);
-      game.assertNoErrors();
+      await game.assertNoErrors();
     } finally {
       await game.close();
     }
@@ -192,7 +192,7 @@ describe('the installed app', () => {
       await game.until(() => document.getElementById('sound').hidden);
       await game.press('Enter');
       assert.equal(readScreen(await game.canvas()).screen, 'playing', 'Enter did not start play');
-      game.assertNoErrors();
+      await game.assertNoErrors();
     } finally {
       await game.close();
     }
@@ -222,7 +222,7 @@ describe('the installed app', () => {
         ],
       );
       for (const [, declared, size] of icons) assert.equal(size, declared);
-      game.assertNoErrors();
+      await game.assertNoErrors();
     } finally {
       await game.close();
     }

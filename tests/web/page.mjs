@@ -19,7 +19,7 @@ export const builtFolder = process.env.KOLVEX_WEB ?? path.join(root, 'build-web'
 // variants a test makes from it; each is served under its own path.
 export class Site {
   static #running = new Map(); // by base address
-  #withScripts = new Map();
+  #withScripts = new Map(); // variant name: the pages of its copy given the scripts
 
   // The running site that serves `url`.
   static of(url) {
@@ -36,25 +36,30 @@ export class Site {
     return site;
   }
 
-  // The address of a copy of the variant at `url` that runs `scripts` (functions) first of
-  // all in its page, its service worker made anew for it: for a browser whose driver
-  // cannot run them before the page's own. Made once per variant.
+  // The address of a copy of the variant at `url` whose page there (index.html for a
+  // folder) runs `scripts` (functions) first of all, its service worker made anew for it:
+  // for a browser whose driver cannot run them before the page's own. A copy per variant.
   withScripts(url, scripts) {
-    const name = url.slice(this.base.length).split('/')[0];
+    const [name, ...rest] = url.slice(this.base.length).split('/');
+    const file = rest.join('/') || 'index.html';
+    const twin = `${name}.scripted`;
+    const folder = path.join(this.folder, twin);
     if (!this.#withScripts.has(name)) {
-      const twin = `${name}.scripted`;
-      const folder = path.join(this.folder, twin);
       fs.cpSync(path.join(this.folder, name), folder, { recursive: true });
-      const page = path.join(folder, 'index.html');
-      const calls = scripts.map((script) => `(${script})();`).join('\n');
-      const html = fs
-        .readFileSync(page, 'utf8')
-        .replace('<head>', () => `<head><script>${calls}</script>`);
-      fs.writeFileSync(page, html);
-      if (fs.existsSync(path.join(folder, 'service-worker.js'))) writeWorker(folder);
-      this.#withScripts.set(name, this.base + twin + '/');
+      this.#withScripts.set(name, new Set());
     }
-    return this.#withScripts.get(name) + url.slice(this.base.length + name.length + 1);
+    if (!this.#withScripts.get(name).has(file)) {
+      const page = path.join(folder, file);
+      const calls = scripts.map((script) => `(${script})();`).join('\n');
+      const html = fs.readFileSync(page, 'utf8');
+      fs.writeFileSync(
+        page,
+        html.replace('<head>', () => `<head><script>${calls}</script>`),
+      );
+      if (fs.existsSync(path.join(folder, 'service-worker.js'))) writeWorker(folder);
+      this.#withScripts.get(name).add(file);
+    }
+    return `${this.base}${twin}/${rest.join('/')}`;
   }
 
   // A copy of the built page changed by change(folder); returns its address.
@@ -169,7 +174,9 @@ export class GamePage {
     const pageScripts = [tapSoundOutput, watchWakeLocks, ...scripts];
     game.engine = engine;
     game.tab = await kind.open(
-      kind.needsServedScripts ? Site.of(url).withScripts(url, pageScripts) : url,
+      kind.servedScripts
+        ? Site.of(url).withScripts(url, [...kind.servedScripts, ...pageScripts])
+        : url,
       { viewport, deviceScaleFactor, touch, insets, profile, insecureHost, scripts: pageScripts },
     );
     // Playwright's page and DevTools session, for what only Chromium has.
@@ -178,7 +185,9 @@ export class GamePage {
     return game;
   }
 
-  get errors() {
+  // What the page logged as errors, or threw, so far.
+  async errors() {
+    await this.tab.readErrors?.();
     return this.tab.errors;
   }
 
@@ -406,8 +415,8 @@ export class GamePage {
     return this.evaluate(() => performance.now());
   }
 
-  assertNoErrors() {
-    assert.deepEqual(this.errors, [], 'console errors');
+  async assertNoErrors() {
+    assert.deepEqual(await this.errors(), [], 'console errors');
   }
 }
 

@@ -1,10 +1,12 @@
 // The players' semantics, on both kinds (decoded whole, and streamed through a media
-// element), over the 0.14 s collision sound: what the game is told and what is heard.
+// element), over the 0.14 s collision sound: what the game is told and what is heard. In
+// each engine that has a sound output here (engines.mjs).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
+import { engines, lacking } from './engines.mjs';
 import { GamePage, Site, root } from './page.mjs';
 
 const audible = 0.01;
@@ -50,88 +52,92 @@ before(async () => {
 });
 after(async () => site?.stop());
 
-for (const kind of ['buffer', 'media']) {
-  describe(`a ${kind} player`, () => {
-    let game;
-    let length;
-    before(async () => {
-      game = await GamePage.open(`${url}players.html`);
-      await game.until(() => window.ready === true);
-      await game.press('KeyA');
-      await game.until(() => window.players.buffer && window.kolvexTestLevels.length > 0);
-      length = await game.evaluate(() => window.duration);
-    });
-    after(async () => game?.close());
-    const run = (steps) => game.evaluate(perform, { kind, steps });
+for (const engine of engines) {
+  for (const kind of ['buffer', 'media']) {
+    const skip =
+      lacking(engine, 'soundOutput') || (kind === 'media' && lacking(engine, 'mediaTiming'));
+    describe(`a ${kind} player in ${engine}`, { skip }, () => {
+      let game;
+      let length;
+      before(async () => {
+        game = await GamePage.open(`${url}players.html`, { engine });
+        await game.until(() => window.ready === true);
+        await game.press('KeyA');
+        await game.until(() => window.players.buffer && window.kolvexTestLevels.length > 0);
+        length = await game.evaluate(() => window.duration);
+      });
+      after(async () => game?.close());
+      const run = (steps) => game.evaluate(perform, { kind, steps });
 
-    it('is paused at the start, and plays its sound once to the end', async () => {
-      const [first, played, end, again] = await run([
-        ['wait', 200],
-        ['play'],
-        ['untilStopped'],
-        ['play'],
-      ]);
-      assert.equal(first.playing, false);
-      assert.equal(played.playing, true);
-      assert.ok(end.at - played.at >= length - 20, `stopped after ${end.at - played.at} ms`);
-      assert.equal(again.playing, false, 'play at the end starts it again');
-      await game.wait(300);
-      assert.ok(silent(await heard(game, first.at - 200, played.at)), 'sound before play');
-      const playing = await heard(game, played.at + 30, end.at - 10);
-      assert.ok(
-        playing.audible > 0 && sounding(playing),
-        `heard while playing: ${JSON.stringify(playing)}`,
-      );
-      assert.ok(silent(await heard(game, end.at + 50, end.at + 300)), 'sound after the end');
-    });
+      it('is paused at the start, and plays its sound once to the end', async () => {
+        const [first, played, end, again] = await run([
+          ['wait', 200],
+          ['play'],
+          ['untilStopped'],
+          ['play'],
+        ]);
+        assert.equal(first.playing, false);
+        assert.equal(played.playing, true);
+        assert.ok(end.at - played.at >= length - 20, `stopped after ${end.at - played.at} ms`);
+        assert.equal(again.playing, false, 'play at the end starts it again');
+        await game.wait(300);
+        assert.ok(silent(await heard(game, first.at - 200, played.at)), 'sound before play');
+        const playing = await heard(game, played.at + 30, end.at - 10);
+        assert.ok(
+          playing.audible > 0 && sounding(playing),
+          `heard while playing: ${JSON.stringify(playing)}`,
+        );
+        assert.ok(silent(await heard(game, end.at + 50, end.at + 300)), 'sound after the end');
+      });
 
-    it('plays from the start after a rewind, and keeps its place through a pause', async () => {
-      const [, start, , paused, , resumed, end] = await run([
-        ['rewind'],
-        ['play'],
-        ['wait', 60],
-        ['pause'],
-        ['wait', 200],
-        ['play'],
-        ['untilStopped'],
-      ]);
-      assert.equal(start.playing, true);
-      assert.equal(paused.playing, false);
-      assert.equal(resumed.playing, true);
-      const before = paused.at - start.at;
-      const afterwards = end.at - resumed.at;
-      assert.ok(
-        afterwards < length - before / 2,
-        `played ${afterwards} ms after resuming at ${before} ms`,
-      );
-      assert.ok(
-        before + afterwards >= length - 30,
-        `played ${before} + ${afterwards} ms of ${length}`,
-      );
-      await game.wait(300);
-      assert.ok(silent(await heard(game, paused.at + 40, resumed.at)), 'sound while paused');
-    });
+      it('plays from the start after a rewind, and keeps its place through a pause', async () => {
+        const [, start, , paused, , resumed, end] = await run([
+          ['rewind'],
+          ['play'],
+          ['wait', 60],
+          ['pause'],
+          ['wait', 200],
+          ['play'],
+          ['untilStopped'],
+        ]);
+        assert.equal(start.playing, true);
+        assert.equal(paused.playing, false);
+        assert.equal(resumed.playing, true);
+        const before = paused.at - start.at;
+        const afterwards = end.at - resumed.at;
+        assert.ok(
+          afterwards < length - before / 2,
+          `played ${afterwards} ms after resuming at ${before} ms`,
+        );
+        assert.ok(
+          before + afterwards >= length - 30,
+          `played ${before} + ${afterwards} ms of ${length}`,
+        );
+        await game.wait(300);
+        assert.ok(silent(await heard(game, paused.at + 40, resumed.at)), 'sound while paused');
+      });
 
-    it('restarts at once on a rewind while playing', async () => {
-      const [, start, , rewound, end] = await run([
-        ['rewind'],
-        ['play'],
-        ['wait', 70],
-        ['rewind'],
-        ['untilStopped'],
-      ]);
-      assert.equal(rewound.playing, true);
-      assert.ok(
-        end.at - rewound.at >= length - 30,
-        `played ${end.at - rewound.at} ms after the rewind`,
-      );
-      await game.wait(300);
-      const through = await heard(game, start.at + 30, end.at - 10);
-      assert.ok(
-        through.audible > 0 && sounding(through),
-        `a gap in the sound: ${JSON.stringify(through)}`,
-      );
-      game.assertNoErrors();
+      it('restarts at once on a rewind while playing', async () => {
+        const [, start, , rewound, end] = await run([
+          ['rewind'],
+          ['play'],
+          ['wait', 70],
+          ['rewind'],
+          ['untilStopped'],
+        ]);
+        assert.equal(rewound.playing, true);
+        assert.ok(
+          end.at - rewound.at >= length - 30,
+          `played ${end.at - rewound.at} ms after the rewind`,
+        );
+        await game.wait(300);
+        const through = await heard(game, start.at + 30, end.at - 10);
+        assert.ok(
+          through.audible > 0 && sounding(through),
+          `a gap in the sound: ${JSON.stringify(through)}`,
+        );
+        await game.assertNoErrors();
+      });
     });
-  });
+  }
 }

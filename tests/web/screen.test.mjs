@@ -81,7 +81,7 @@ describe('the title screen', () => {
             assert.deepEqual(screen.at(x, y), want, `screen pixel (${x}, ${y})`);
           }
         }
-        game.assertNoErrors();
+        await game.assertNoErrors();
       } finally {
         await game.close();
       }
@@ -108,7 +108,7 @@ describe('the title screen', () => {
         { src: '', type: '' },
       ]);
       assert.deepEqual(load.before, [], 'requests before the first frame');
-      game.assertNoErrors();
+      await game.assertNoErrors();
     } finally {
       await game.close();
     }
@@ -133,7 +133,7 @@ describe('the title screen', () => {
         ['title', 2, true],
         reading.problem,
       );
-      game.assertNoErrors();
+      await game.assertNoErrors();
     } finally {
       await game.close();
     }
@@ -199,7 +199,7 @@ describe('the keys', () => {
       await game.frames(5);
       assert.ok((await top()) - before <= 1, 'the piece still drops a row a tick');
       await game.keyUp('ArrowDown');
-      game.assertNoErrors();
+      await game.assertNoErrors();
     } finally {
       await game.close();
     }

@@ -24,6 +24,14 @@ async function audibleShare(game, milliseconds) {
   return levels.filter(([, level]) => level > audible).length / levels.length;
 }
 
+// After a gesture that asks for sound: the line under the picture goes and the theme
+// plays (WebKit's media element may start a moment after the audio context).
+async function themeStarts(game) {
+  await game.until(() => document.getElementById('sound').hidden);
+  await game.until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
+  assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
+}
+
 const soundLine = (game) =>
   game.evaluate(() => {
     const line = document.getElementById('sound');
@@ -70,7 +78,7 @@ for (const engine of engines) {
         const reading = readScreen(picture);
         assert.equal(reading.screen, 'playing', reading.problem);
         assert.ok(reading.locked > 0, 'nothing locked');
-        game.assertNoErrors();
+        await game.assertNoErrors();
       } finally {
         await game.close();
       }
@@ -102,7 +110,7 @@ for (const engine of engines) {
         await setHidden(game, false);
         await contextsAre(game, 'running');
         assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme did not go on');
-        game.assertNoErrors();
+        await game.assertNoErrors();
       } finally {
         await game.close();
       }
@@ -115,11 +123,8 @@ for (const engine of engines) {
         await game.until(() => window.kolvexTestLevels.length > 0);
         assert.equal(await soundLine(game), 'Click or press a key for sound');
         await game.click(400, 300);
-        await game.until(() => document.getElementById('sound').hidden);
-        // WebKit's media element may take a moment more to start than the context.
-        await game.until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
-        assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
-        game.assertNoErrors();
+        await themeStarts(game);
+        await game.assertNoErrors();
       } finally {
         await game.close();
       }
@@ -135,11 +140,8 @@ for (const engine of engines) {
         const box = await game.box('#screen');
         await game.touchDown(1, box.left + box.width / 2, box.top + box.height / 2);
         await game.touchUp(1);
-        await game.until(() => document.getElementById('sound').hidden);
-        // WebKit's media element may take a moment more to start than the context.
-        await game.until((level) => window.kolvexTestLevels.at(-1)?.[1] > level, audible);
-        assert.ok((await audibleShare(game, 500)) > 0.9, 'the theme is not playing');
-        game.assertNoErrors();
+        await themeStarts(game);
+        await game.assertNoErrors();
       } finally {
         await game.close();
       }

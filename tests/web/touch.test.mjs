@@ -117,7 +117,7 @@ describe('the layout', () => {
         // Moves on the left, Down and Turn on the right, in every shape.
         assert.ok(buttons.right.left + buttons.right.width <= buttons.down.left);
         assert.ok(Math.abs(picture.left + picture.width / 2 - view.width / 2) < 1, 'centred');
-        game.assertNoErrors();
+        await game.assertNoErrors();
       } finally {
         await game.close();
       }
@@ -138,7 +138,7 @@ describe('the layout', () => {
       ({ picture, buttons } = await layoutOf(game));
       assert.equal(await crispTitle(game, 3), 5);
       assert.ok(buttons.left.top >= picture.top + picture.height, 'moves not under the picture');
-      game.assertNoErrors();
+      await game.assertNoErrors();
     } finally {
       await game.close();
     }
@@ -300,7 +300,7 @@ describe('the page under fingers', () => {
       }
       await game.frames(20);
       assert.deepEqual(await state(), before);
-      game.assertNoErrors();
+      await game.assertNoErrors();
     } finally {
       await game.close();
     }

@@ -25,6 +25,7 @@ export const keyValues = {
   ArrowRight: '\uE014',
   ArrowDown: '\uE015',
   KeyR: 'r',
+  KeyA: 'a',
 };
 
 // The WebDriver character for the key of KeyboardEvent.code `code`.

@@ -1,19 +1,23 @@
 // A page in WebKitGTK's MiniBrowser, through Debian's WebKitWebDriver over classic W3C
 // WebDriver, on the X display the test runs under (tests/web/run.sh starts Xvfb). That
 // protocol has no scripts run before the page's own and no console events: the page is
-// served with the test's scripts in its head (Site.withScripts), and the browser writes
-// its console to the driver's output, read here.
+// served with the test's scripts in its head (Site.withScripts), one of them keeping the
+// page's errors for the tab to read (MiniBrowser under automation writes no console).
 import { WebDriver, keyValue } from './webdriver.mjs';
 
 export const miniBrowserPath =
   process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 export class WebKitTab {
-  static needsServedScripts = true;
+  // Run first in the page it opens, with the test's own.
+  static servedScripts = [keepErrors];
   // What its driver cannot do, with why (engines.mjs).
   static lacks = {
     keypadEnter: 'its WebDriver sends keypad Enter as Enter',
     touch: 'its WebDriver turns a touch pointer into a mouse',
+    mediaTiming:
+      'a media element tapped into an audio context that waited for a key reads ahead: ' +
+      'a 0.14 s sound ends 30 ms into its play',
   };
   #fingers = new Set();
 
@@ -25,7 +29,6 @@ export class WebKitTab {
         binary: miniBrowserPath,
         args: [
           '--automation',
-          '--enable-write-console-messages-to-stdout=true',
           // As Safari: sound only after a key, click or tap.
           '--autoplay-policy=allow-without-sound',
         ],
@@ -36,21 +39,28 @@ export class WebKitTab {
     return tab;
   }
 
-  // The console's errors, as the browser wrote them.
-  get errors() {
-    return [...this.driver.output.matchAll(/^CONSOLE \S+ ERROR (.*)$/gm)].map((m) => m[1]);
+  // The errors the page logged or threw, as far as it has run: those of earlier loads
+  // are read before each new one.
+  errors = [];
+
+  async readErrors() {
+    const errors = await this.evaluate(() => window.kolvexTestErrors?.splice(0) ?? []);
+    this.errors.push(...errors);
   }
 
-  close() {
-    return this.driver.quit();
+  async close() {
+    await this.readErrors().catch(() => {});
+    await this.driver.quit();
   }
 
-  goto(url) {
-    return this.driver.navigate(url);
+  async goto(url) {
+    await this.readErrors().catch(() => {});
+    await this.driver.navigate(url);
   }
 
-  reload() {
-    return this.driver.refresh();
+  async reload() {
+    await this.readErrors().catch(() => {});
+    await this.driver.refresh();
   }
 
   async evaluate(fn, arg) {
@@ -117,4 +127,17 @@ export class WebKitTab {
       height: 2 * rect.height - inner[1],
     });
   }
+}
+
+// Keeps what the page logs as an error, and what it throws and leaves unhandled.
+function keepErrors() {
+  const errors = [];
+  window.kolvexTestErrors = errors;
+  const log = console.error.bind(console);
+  console.error = (...parts) => {
+    errors.push(parts.map(String).join(' '));
+    log(...parts);
+  };
+  window.addEventListener('error', (event) => errors.push(String(event.error ?? event.message)));
+  window.addEventListener('unhandledrejection', (event) => errors.push(String(event.reason)));
 }
