@@ -137,6 +137,18 @@ export const devices = {
   desktop: { viewport: { width: 800, height: 600 }, deviceScaleFactor: 1, touch: false },
 };
 
+// Keeps the media elements the page makes, for tests that make one stumble.
+function keepMediaElements() {
+  const elements = [];
+  window.kolvexTestMedia = elements;
+  const Audio = window.Audio;
+  window.Audio = function (...args) {
+    const element = new Audio(...args);
+    elements.push(element);
+    return element;
+  };
+}
+
 // Keeps the screen wake locks the page takes, to tell whether it keeps the screen on.
 function watchWakeLocks() {
   const locks = [];
@@ -171,7 +183,7 @@ export class GamePage {
   ) {
     const game = new GamePage();
     const kind = tabKinds[engine];
-    const pageScripts = [tapSoundOutput, watchWakeLocks, ...scripts];
+    const pageScripts = [tapSoundOutput, watchWakeLocks, keepMediaElements, ...scripts];
     game.engine = engine;
     game.tab = await kind.open(
       kind.servedScripts

@@ -138,6 +138,41 @@ for (const engine of engines) {
         );
         await game.assertNoErrors();
       });
+
+      if (kind === 'media') {
+        // A load that fails (as WebKit's media path now and then fails one) is tried again
+        // and goes on from where it was; failing again and again, it is fatal.
+        const failLoad = (times) =>
+          game.evaluate((count) => {
+            const element = window.kolvexTestMedia.at(-1);
+            for (let i = 0; i < count; i++) element.dispatchEvent(new Event('error'));
+            return performance.now();
+          }, times);
+
+        it('goes on from where it was when its load fails while it plays', async () => {
+          await run([['rewind'], ['play'], ['wait', 60]]);
+          const at = await game.evaluate(() => window.kolvexTestMedia.at(-1).currentTime);
+          await failLoad(1);
+          await game.until(() => !window.kolvexTestMedia.at(-1).paused);
+          const [resumed] = await run([['wait', 0]]);
+          const from = await game.evaluate(() => window.kolvexTestMedia.at(-1).currentTime);
+          assert.ok(from >= at, `went on at ${from} s after failing at ${at} s`);
+          const [end] = await run([['untilStopped']]);
+          assert.equal(end.playing, false, 'did not play to its end');
+          await game.wait(300);
+          const rest = await heard(game, resumed.at, end.at);
+          assert.ok(rest.audible > 0, `silent after the failure: ${JSON.stringify(rest)}`);
+          await game.assertNoErrors();
+        });
+
+        it('stops the page when its load fails again and again', async () => {
+          await failLoad(4);
+          await game.until(() => true);
+          assert.deepEqual(await game.errors(), [
+            'Failed to decode MP3: sounds/Collide.mp3: media error undefined',
+          ]);
+        });
+      }
     });
   }
 }

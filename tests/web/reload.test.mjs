@@ -11,12 +11,12 @@ import { readScreen } from './screen_reader.mjs';
 const loads = 10;
 const audible = 0.01; // RMS of the output; the theme runs at about 0.07
 
-let site;
-before(async () => (site = await Site.start()));
-after(async () => site?.stop());
-
 for (const engine of engines.filter((name) => name === 'webkit')) {
   describe(`the page in ${engine}`, () => {
+    let site;
+    before(async () => (site = await Site.start()));
+    after(async () => site?.stop());
+
     it(`loads with its sound ready ${loads} times out of ${loads}`, async () => {
       const game = await GamePage.open(site.url(), { engine });
       const outcomes = [];
