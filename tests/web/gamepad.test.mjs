@@ -132,7 +132,7 @@ describe('a pad plugged in before the page listens', () => {
   it('plays, though its event came before the page listened', async () => {
     await TestPad.existing(game).press(['start']);
     await shown(game, 'playing');
-    game.assertNoErrors();
+    await game.assertNoErrors();
   });
 });
 
@@ -151,6 +151,6 @@ describe('a browser without the Gamepad API', () => {
     const { cells } = await shown(game, 'playing');
     await game.press('ArrowLeft');
     assert.equal(leftColumn((await shown(game, 'playing')).cells), leftColumn(cells) - 1);
-    game.assertNoErrors();
+    await game.assertNoErrors();
   });
 });
