@@ -39,8 +39,8 @@ mpg123Version=1.31.2
 # Bump when the deps recipe below changes, so a kept prefix is rebuilt.
 recipe=3
 
-log() { printf '[windows] %s\n' "$*"; }
-die() { printf '[windows] error: %s\n' "$*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 stage_packages() { "$repo/tools/install-deps.sh" windows; }
 

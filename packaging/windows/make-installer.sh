@@ -12,11 +12,10 @@ shopt -s inherit_errexit
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: $0 BUILD}" && pwd)
 here=$repo/packaging/windows
-log() { printf '[windows] %s\n' "$*"; }
-die() { printf '[windows] error: %s\n' "$*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ -n "$version" ] || die "no project version in $build/CMakeCache.txt"
+version=$(release_version "$build")
 stage=$build/zip/kolvex-$version-win64
 [ -f "$stage/kolvex.exe" ] || die "no $stage: run the zip stage first"
 out=$build/kolvex-$version-win64-setup.exe

@@ -15,8 +15,8 @@ shopt -s inherit_errexit
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: $0 BUILD}" && pwd)
 here=$repo/packaging/windows
-log() { printf '[windows] %s\n' "$*"; }
-die() { printf '[windows] error: %s\n' "$*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 exe=$build/shell/kolvex.exe
 map=$build/shell/kolvex.map
@@ -25,8 +25,7 @@ for f in "$exe" "$map"; do [ -f "$f" ] || die "no $f: run the game stage first";
 compgen -G "$src/mpg123/*.dsc" > /dev/null || die "no mpg123 source in $src: run the deps stage"
 SOURCE_DATE_EPOCH=$("$repo/tools/source-date-epoch.sh")
 export SOURCE_DATE_EPOCH
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ -n "$version" ] || die "no project version in $build/CMakeCache.txt"
+version=$(release_version "$build")
 name=kolvex-$version-win64
 stage=$build/zip/$name
 rm -rf "$build/zip"

@@ -18,7 +18,8 @@ shopt -s inherit_errexit
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 in=${1:?usage: $0 IN OUT}
 out=${2:?usage: $0 IN OUT}
-die() { printf '[windows] error: %s\n' "$*" >&2; exit 1; }
+# shellcheck source=common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 if [ -z "${KOLVEX_SIGN_CERT:-}" ]; then
   [ "$in" -ef "$out" ] || cp "$in" "$out"
