@@ -1,8 +1,8 @@
 #include "portable/mp3_check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "portable/mp3_info_header.h"
 
@@ -20,10 +20,9 @@ Mp3Check checkMp3Head(std::span<const unsigned char> head, std::size_t fileSize)
   if (header && header->bytes) {
     const std::size_t present = fileSize - header->streamStart;
     if (present < *header->bytes) {
-      char text[96];
-      std::snprintf(text, sizeof text, "cut short: %zu of its %lu bytes are there", present,
-                    static_cast<unsigned long>(*header->bytes));
-      return {0, text};
+      // Words by std::to_string, not printf: the browser's module carries no printf.
+      return {0, "cut short: " + std::to_string(present) + " of its " +
+                     std::to_string(*header->bytes) + " bytes are there"};
     }
   }
   return {};

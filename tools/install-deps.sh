@@ -36,7 +36,7 @@ deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-u
 # icons) and its tests, driven from Node.js, in three engines: headless Chromium, Firefox
 # ESR and WebKitGTK (its WebDriver and MiniBrowser, on Xvfb; GStreamer's plugins decode
 # its MP3s and feed its media elements).
-web=(clang lld cmake ninja-build python3 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
+web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
      libclang-rt-14-dev-wasm32 chromium firefox-esr webkit2gtk-driver gstreamer1.0-plugins-good
      gstreamer1.0-libav xvfb "${node[@]}")
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the

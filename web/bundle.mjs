@@ -1,9 +1,10 @@
 // Writes the page as one file: its script modules, bundled by esbuild, inline in place of
 // index.html's module script, and the game's WebAssembly, in base64, in its first script.
 // So the first frame waits for no other request, and the script starts as the parser
-// reaches it rather than after the whole page, as a module script would. The page's
-// colours are the game's, which it tells through its exports, as the manifest's are
-// (written beside it):
+// reaches it rather than after the whole page, as a module script would. What the game
+// tells of itself through its exports (facts.js) is read here, once: the page's colours,
+// and the facts its script needs, written into it so that it does not ask them of the
+// module as it starts, and the manifest's colours (written beside it):
 //   node web/bundle.mjs web/index.html kolvex.wasm OUT    (OUT/index.html, manifest)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -47,6 +48,8 @@ const { outputFiles, warnings } = await esbuild.build({
   banner: { js: "'use strict';" },
   minify: true,
   target: 'es2022',
+  // The Map of key bits as its entries, which the page makes a Map again.
+  define: { KOLVEX_FACTS: JSON.stringify({ ...facts, keyBits: [...facts.keyBits] }) },
   logLevel: 'warning',
 });
 if (warnings.length > 0 && process.env.CI === 'true') process.exit(1);

@@ -1,6 +1,6 @@
 // What the game tells of itself through its exports: its screen's size, its key bits by
-// name, its sound files by player number and its background colour. The page reads them
-// as it starts; the build reads them too, for the page's colours and the app's manifest.
+// name, its sound files by player number and its background colour. The build reads them
+// (bundle.mjs) and writes them into the page's script and colours and the app's manifest.
 
 // A C string the game left in its memory.
 export function text(game, at) {

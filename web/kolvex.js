@@ -1,7 +1,7 @@
 // Kolvex in the page: loads the game's WebAssembly and its three sounds, then runs one
 // game frame per animation frame. Everything here runs on the page's main thread; the
 // browser mixes and plays the sound on its own audio thread.
-import { gameFacts, text } from './facts.js';
+import { text } from './facts.js';
 import { Fatal, fatalLine } from './fatal.js';
 import { Gamepads } from './gamepad.js';
 import { Keyboard } from './keyboard.js';
@@ -207,10 +207,11 @@ async function main() {
   // The title screen shows as soon as the game is in. The sounds follow within moments,
   // not competing with it, and the players wait for them. A sound that fails stops the
   // page all the same.
-  let known = null;
+  // What the game tells of itself (facts.js), read from its module as the page was built.
+  // eslint-disable-next-line no-undef
+  const known = { ...KOLVEX_FACTS, keyBits: new Map(KOLVEX_FACTS.keyBits) };
   const gameLoaded = loadGame(imports).then((exports) => {
     game = exports;
-    known = gameFacts(game);
     const [, theme, gameOver] = known.soundPaths;
     players = [
       new BufferPlayer(output),

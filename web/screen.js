@@ -5,7 +5,7 @@ export class Screen {
   #canvas;
   #context;
   #frame; // the game's pixels, 1:1
-  #frameContext;
+  #frameContext = null; // made when first needed: at one device pixel per game pixel, never
   #image = null;
 
   // `width` x `height`: the game's logical screen, as the game tells it.
@@ -15,7 +15,6 @@ export class Screen {
     this.#frame = document.createElement('canvas');
     this.#frame.width = width;
     this.#frame.height = height;
-    this.#frameContext = this.#frame.getContext('2d', { alpha: false });
   }
 
   // Sizes and places the canvas: `box` is its place in CSS pixels, `whole` whether that
@@ -44,12 +43,19 @@ export class Screen {
     if (this.#image === null || this.#image.data !== rgba) {
       this.#image = new ImageData(rgba, width, height);
     }
-    this.#frameContext.putImageData(this.#image, 0, 0);
     this.#draw();
   }
 
+  // At one device pixel per game pixel the picture goes straight onto the page's canvas:
+  // one copy a frame, not two.
   #draw() {
     const canvas = this.#canvas;
-    this.#context.drawImage(this.#frame, 0, 0, canvas.width, canvas.height);
+    const direct = canvas.width === this.#frame.width && canvas.height === this.#frame.height;
+    // Pixels in a memory the game has since grown are gone; its next frame brings them.
+    if (!direct) this.#frameContext ??= this.#frame.getContext('2d', { alpha: false });
+    if (this.#image.data.length > 0) {
+      (direct ? this.#context : this.#frameContext).putImageData(this.#image, 0, 0);
+    }
+    if (!direct) this.#context.drawImage(this.#frame, 0, 0, canvas.width, canvas.height);
   }
 }
