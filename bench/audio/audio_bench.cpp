@@ -1,8 +1,8 @@
 // The mixer callback under the real threads: a "device" thread calls it at the device's
-// pace (512 frames every 11.6 ms) on the three embedded sounds, while the real decoder
-// thread decodes and the game thread plays, pauses and rewinds at random, once alone and
-// once beside two processes that burn a core each. Prints the callback's wall-clock
-// duration: p50, p99, p99.9 and max.
+// pace (a buffer of the game's size every 23.2 ms) on the three embedded sounds, while the
+// real decoder thread decodes and the game thread plays, pauses and rewinds at random, once alone
+// and once beside two processes that burn a core each. Prints the callback's wall-clock duration:
+// p50, p99, p99.9 and max.
 //   audio_bench [SECONDS]      (each of the two runs; default 60)
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "bench_rig.h"
+#include "shell/audio/audio_context.h"
 
 namespace {
 
 using namespace kolvex;
 
-constexpr int blockFrames = 512;
+constexpr int blockFrames = AudioContext::bufferFrames;
 constexpr std::int64_t blockNanoseconds = std::int64_t{blockFrames} * 1'000'000'000 / 44100;
 
 std::int64_t monotonicNow() {

@@ -2,8 +2,11 @@
 # The Windows build under Wine against the floor program (bench/startup/floor.cpp built for
 # Windows the same way): frames per second and the share of frame gaps under 4 ms, counted
 # from outside with X DAMAGE, and the CPU share of the program's process and of the
-# wineserver, over 10 s on the title screen.
+# wineserver over SECONDS on the title screen, from the kernel's count of each thread's
+# time on a CPU (nanoseconds, where the 100 Hz ticks of /proc/PID/stat put a 10 ms step on
+# each thread), with the process's share by thread (main, audio device, decoder).
 #   bench/wine/run.sh [EXE]     (default build-win/shell/kolvex.exe; needs build-win/deps)
+#   BENCH_SECONDS=20 by default
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exe=$(realpath "${1:-$root/build-win/shell/kolvex.exe}")
@@ -34,10 +37,27 @@ xvfb_start 1024x768
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+seconds=${BENCH_SECONDS:-20}
+# Each thread of a process: its id, its name and its nanoseconds on a CPU so far.
+threads() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    echo "${task##*/} $(tr ' ' _ < "$task/comm") $(cut -d ' ' -f 1 "$task/schedstat")"
+  done 2>/dev/null
+}
+# The share of one core the threads of process $1 had over $2 seconds, between two lists
+# of threads() (a thread started in between counts from zero), by thread name ("main" for
+# the first), and their sum.
+shares() {
+  awk -v main="$1" -v s="$2" 'NR == FNR { before[$1] = $3; next }
+    { d = $3 - before[$1]; total += d; byName[$1 == main ? "main" : $2] += d }
+    END { printf "cpu=%.2f%%", 100 * total / 1e9 / s
+          for (n in byName) if (byName[n] > 0) printf " %s=%.2f%%", n, 100 * byName[n] / 1e9 / s }' \
+    <(echo "$3") <(echo "$4")
+}
 measure() {  # measure NAME EXE TITLE
   wine "$2" >/dev/null 2>&1 &
-  local window='' pid server before serverBefore after serverAfter pace
+  local window='' pid server before serverBefore after serverAfter pace start took
   for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name "^$3\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
     sleep 0.2
@@ -46,13 +66,14 @@ measure() {  # measure NAME EXE TITLE
   sleep 2
   pid=$(pgrep -n -f "$(basename "$2")")
   server=$(pgrep -n wineserver)
-  before=$(ticks "$pid"); serverBefore=$(ticks "$server")
-  pace=$("$work/frame_pace" "$window" 10)
-  after=$(ticks "$pid"); serverAfter=$(ticks "$server")
-  local hz
-  hz=$(getconf CLK_TCK)
-  awk -v n="$1" -v p="$pace" -v c=$((after - before)) -v s=$((serverAfter - serverBefore)) -v hz="$hz" \
-    'BEGIN { printf "%-7s %s cpu=%.2f%% wineserver=%.2f%%\n", n, p, 100 * c / hz / 10, 100 * s / hz / 10 }'
+  before=$(threads "$pid"); serverBefore=$(threads "$server"); start=$EPOCHREALTIME
+  pace=$("$work/frame_pace" "$window" "$seconds")
+  after=$(threads "$pid"); serverAfter=$(threads "$server")
+  took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
+  local serverShare
+  serverShare=$(shares "$server" "$took" "$serverBefore" "$serverAfter" | cut -d ' ' -f 1)
+  printf '%-7s %s %s wineserver=%s\n' "$1" "$pace" "$(shares "$pid" "$took" "$before" "$after")" \
+    "${serverShare#cpu=}"
   kill "$pid" 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }

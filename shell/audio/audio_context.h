@@ -17,11 +17,14 @@
 
 namespace kolvex {
 
-// The audio device, stereo 16-bit, with a buffer of 512 frames, and the players mixed
+// The audio device, stereo 16-bit, with a buffer of 1024 frames, and the players mixed
 // into it. There is at most one context at a time in a process.
 class AudioContext {
  public:
-  static constexpr int bufferFrames = 512;
+  // 23 ms at 44100 Hz. Each buffer wakes the device's thread; where a wait goes through a
+  // server (Wine) a wake-up costs more than the mixing, and 512 frames cost a quarter of a
+  // core's percent more than this on the title screen, for 12 ms less delay.
+  static constexpr int bufferFrames = 1024;
 
   // Opens SDL's default output device at `rate`, silent until Start. Refused while
   // another context is open.

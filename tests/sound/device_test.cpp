@@ -105,7 +105,7 @@ TEST(AudioContext, OpensTheDeviceAsAskedAndRefusesASecondContext) {
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->SampleRate(), 44100);
   EXPECT_GT(context->DeviceBufferFrames(), 0);
-  EXPECT_LE(context->DeviceBufferFrames(), 512);
+  EXPECT_LE(context->DeviceBufferFrames(), AudioContext::bufferFrames);
   ASSERT_TRUE(context->Start().Ok());
   EXPECT_TRUE(context->Check().Ok()) << context->Check().Error();
 
