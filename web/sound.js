@@ -179,7 +179,7 @@ const fadeSeconds = 0.005;
 export class MediaPlayer {
   #output;
   #path;
-  #element = new Audio();
+  #element = null; // made with the file: the first frame does not wait for it
   #gain = null;
   #ready = false;
   #playing = false;
@@ -190,20 +190,21 @@ export class MediaPlayer {
   constructor(output, path) {
     this.#output = output;
     this.#path = path;
-    this.#element.preload = 'metadata';
-    this.#element.addEventListener('ended', () => {
-      // An ended event queued before a rewind belongs to the old run.
-      if (!this.#element.ended) return;
-      this.#playing = false;
-      this.#atEnd = true;
-    });
   }
 
   // Gives the player its file, once the output is open. Resolves once the browser has
   // read the file's format and length; rejects with Fatal when it cannot decode it, and
   // later calls onFailure so.
   attach(bytes, onFailure) {
-    const element = this.#element;
+    const element = new Audio();
+    this.#element = element;
+    element.preload = 'metadata';
+    element.addEventListener('ended', () => {
+      // An ended event queued before a rewind belongs to the old run.
+      if (!element.ended) return;
+      this.#playing = false;
+      this.#atEnd = true;
+    });
     const context = this.#output.context;
     this.#gain = context.createGain();
     context.createMediaElementSource(element).connect(this.#gain).connect(context.destination);
@@ -241,7 +242,7 @@ export class MediaPlayer {
   rewind() {
     this.#atEnd = false;
     this.#resumeAt = null;
-    this.#element.currentTime = 0;
+    if (this.#element !== null) this.#element.currentTime = 0;
   }
 
   play() {
@@ -259,7 +260,7 @@ export class MediaPlayer {
       gain.cancelScheduledValues(0);
       gain.setTargetAtTime(0, this.#output.context.currentTime, fadeSeconds);
     }
-    this.#element.pause();
+    this.#element?.pause();
   }
 
   resume() {
@@ -274,10 +275,10 @@ export class MediaPlayer {
 
   // Stands still without stopping: the game still has it playing.
   hold() {
-    this.#element.pause();
+    this.#element?.pause();
   }
 
   close() {
-    this.#element.pause();
+    this.#element?.pause();
   }
 }
