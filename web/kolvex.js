@@ -204,12 +204,12 @@ async function main() {
     wasi_snapshot_preview1: wasiImports(() => game.memory),
   };
 
-  // The title screen shows as soon as the game is in. The sounds follow within moments,
-  // not competing with it, and the players wait for them. A sound that fails stops the
-  // page all the same.
   // What the game tells of itself (facts.js), read from its module as the page was built.
   // eslint-disable-next-line no-undef
   const known = { ...KOLVEX_FACTS, keyBits: new Map(KOLVEX_FACTS.keyBits) };
+  // The title screen shows as soon as the game is in. The sounds follow within moments,
+  // not competing with it, and the players wait for them. A sound that fails stops the
+  // page all the same.
   const gameLoaded = loadGame(imports).then((exports) => {
     game = exports;
     const [, theme, gameOver] = known.soundPaths;

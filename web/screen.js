@@ -51,8 +51,8 @@ export class Screen {
   #draw() {
     const canvas = this.#canvas;
     const direct = canvas.width === this.#frame.width && canvas.height === this.#frame.height;
-    // Pixels in a memory the game has since grown are gone; its next frame brings them.
     if (!direct) this.#frameContext ??= this.#frame.getContext('2d', { alpha: false });
+    // Pixels in a memory the game has since grown are gone; its next frame brings them.
     if (this.#image.data.length > 0) {
       (direct ? this.#context : this.#frameContext).putImageData(this.#image, 0, 0);
     }
