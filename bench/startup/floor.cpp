@@ -1,12 +1,15 @@
 // The least SDL2 program that does what the game's window does: a 200 x 400 canvas,
 // changed every frame, copied into the window surface 60 times a second, with an audio
-// device open. The start-up benchmark holds the game against it.
+// device open as the game's is. The start-up benchmark holds the game against it.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
+
+#include "shell/audio/audio_context.h"
+#include "shell/audio/sample_rate.h"
 
 namespace {
 
@@ -21,10 +24,10 @@ int main(int, char**) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
 
   SDL_AudioSpec want{};
-  want.freq = 44100;
+  want.freq = kolvex::sampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = kolvex::AudioContext::bufferFrames;
   want.callback = silence;
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device == 0) return 1;

@@ -47,10 +47,10 @@ row() {  # label unit floor game goal-ratio
   }'
 }
 printf '%-22s %10s %10s %8s %8s\n' measure floor kolvex ratio goal
-row "first frame" ms "${first[floor]}" "${first[game]}" 1.5
+row "first frame" ms "${first[floor]}" "${first[game]}" 1.3
 row "CPU, title screen" "% core" "$(awk -v v="$(value "$floor_run" cpu_title)" 'BEGIN{print 100*v}')" \
-  "$(awk -v v="$(value "$game_run" cpu_title)" 'BEGIN{print 100*v}')" 2
+  "$(awk -v v="$(value "$game_run" cpu_title)" 'BEGIN{print 100*v}')" 1.2
 row "CPU, playing" "% core" "$(awk -v v="$(value "$floor_run" cpu_play)" 'BEGIN{print 100*v}')" \
-  "$(awk -v v="$(value "$game_run" cpu_play)" 'BEGIN{print 100*v}')" 2
+  "$(awk -v v="$(value "$game_run" cpu_play)" 'BEGIN{print 100*v}')" 1.2
 row "peak memory" MB "$(awk -v v="$(value "$floor_run" peak_kb)" 'BEGIN{print v/1024}')" \
-  "$(awk -v v="$(value "$game_run" peak_kb)" 'BEGIN{print v/1024}')" 2.5
+  "$(awk -v v="$(value "$game_run" peak_kb)" 'BEGIN{print v/1024}')" 1.2

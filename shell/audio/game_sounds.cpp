@@ -25,7 +25,9 @@ Result<GameSounds> openGameSounds() {
   if (!placeSound.Ok()) return Failure{placeSound.Error()};
   const Result<StreamPlayer*> startSound = loadSound(soundFS, startSoundFile, *audioContext);
   if (!startSound.Ok()) return Failure{startSound.Error()};
-  const Result<StreamPlayer*> gameOverSound = loadSound(soundFS, gameOverSoundFile, *audioContext);
+  // Not heard before the first game ends, so its head is decoded only then.
+  const Result<StreamPlayer*> gameOverSound =
+      loadSound(soundFS, gameOverSoundFile, *audioContext, {.headOnFirstPlay = true});
   if (!gameOverSound.Ok()) return Failure{gameOverSound.Error()};
 
   if (Result<void> started = audioContext->Start(); !started.Ok()) {

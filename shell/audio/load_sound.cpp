@@ -7,12 +7,12 @@
 namespace kolvex {
 
 Result<StreamPlayer*> loadSound(const FileTree& files, std::string_view filename,
-                                AudioContext& context) {
+                                AudioContext& context, StreamPlayer::Sizes sizes) {
   const Result<std::span<const unsigned char>> bytes = files.ReadFile(filename);
   if (!bytes.Ok()) return Failure{"Failed to read embedded file: " + bytes.Error()};
   Result<std::unique_ptr<Mp3Source>> stream = Mp3Source::Open(bytes.Value(), context.SampleRate());
   if (!stream.Ok()) return Failure{"Failed to decode MP3: " + stream.Error()};
-  Result<StreamPlayer*> player = context.NewPlayer(std::move(stream.Value()));
+  Result<StreamPlayer*> player = context.NewPlayer(std::move(stream.Value()), sizes);
   if (!player.Ok()) return Failure{"Failed to create audio player: " + player.Error()};
   return player;
 }

@@ -14,6 +14,6 @@ namespace kolvex {
 // failed ("Failed to read embedded file: ...", "Failed to decode MP3: ...", "Failed to
 // create audio player: ...").
 Result<StreamPlayer*> loadSound(const FileTree& files, std::string_view filename,
-                                AudioContext& context);
+                                AudioContext& context, StreamPlayer::Sizes sizes = {});
 
 }  // namespace kolvex

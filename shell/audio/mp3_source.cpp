@@ -61,8 +61,12 @@ bool Mp3Source::OpenDecoder() {
   if (decoder_ == nullptr) return Fail(mpg123_plain_strerror(code));
   // Flags are added to the defaults: replacing them would drop gapless decoding. The
   // decoder's own resampling is ruled out; a rate it cannot give natively fails instead.
+  // The decoder would look at the file's end for a tag, which maps the end of the
+  // embedded bytes into memory for nothing; it is given the size instead.
   mpg123_param(decoder_, MPG123_ADD_FLAGS,
-               MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_SKIP_ID3V2, 0);
+               MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_SKIP_ID3V2 |
+                   MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE,
+               0);
   mpg123_param(decoder_, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0);
   mpg123_format_none(decoder_);
   const long* rates = nullptr;
@@ -72,7 +76,8 @@ bool Mp3Source::OpenDecoder() {
     mpg123_format(decoder_, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
   }
   if (mpg123_replace_reader_handle(decoder_, readBytes, seekBytes, nullptr) != MPG123_OK ||
-      mpg123_open_handle(decoder_, &cursor_) != MPG123_OK) {
+      mpg123_open_handle(decoder_, &cursor_) != MPG123_OK ||
+      mpg123_set_filesize(decoder_, static_cast<off_t>(cursor_.bytes.size())) != MPG123_OK) {
     return Fail(mpg123_strerror(decoder_));
   }
 

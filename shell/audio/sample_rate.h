@@ -2,7 +2,9 @@
 
 namespace kolvex {
 
-// The audio device's rate; every sound is decoded and resampled to it.
-inline constexpr int sampleRate = 44100;
+// The audio device's rate; every sound is decoded and resampled to it. The game's own
+// sounds are at this rate, so they play without resampling, which cost four times the
+// decoding itself.
+inline constexpr int sampleRate = 48000;
 
 }  // namespace kolvex

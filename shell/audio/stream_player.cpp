@@ -186,10 +186,13 @@ bool StreamPlayer::RestartSource() {
 
 bool StreamPlayer::Refill() {
   if (Failed()) return false;
-  if (!headDone_) return DecodeHead();
+  const std::uint64_t state = state_.load(std::memory_order_acquire);
+  if (!headDone_) {
+    if (sizes_.headOnFirstPlay && (state & playingBit) == 0) return false;
+    return DecodeHead();
+  }
   // A paused player needs no more than it has: from the start its head plays while the
   // decoder catches up, and where it stopped the frames ahead are still there.
-  const std::uint64_t state = state_.load(std::memory_order_acquire);
   if ((state & playingBit) == 0) return false;
   const std::uint64_t run = RunOf(state);
   if (run != decodedRun_) {

@@ -30,6 +30,9 @@ class StreamPlayer final : public Player {
     std::size_t headFrames = 44100;   // kept from the start
     std::size_t aheadFrames = 44100;  // decoded ahead of the play position, at most
     std::size_t chunkFrames = 2048;   // decoded per Refill
+    // Decode the head only once the player is first played, for a sound not wanted at
+    // start: until then it costs no memory. That first play waits a few milliseconds.
+    bool headOnFirstPlay = false;
   };
 
   // Paused at position 0. Decodes nothing yet; all its memory is taken here.
@@ -47,8 +50,8 @@ class StreamPlayer final : public Player {
   // skipped over in `mix` but not in the stream: the player waits for them.
   void MixInto(std::span<std::int32_t> mix);
 
-  // Decoder thread: decodes the head, or one chunk ahead when there is room. True when
-  // there may be more to do at once.
+  // Decoder thread: decodes the head (once played, if the sizes say so), or one chunk
+  // ahead when there is room. True when there may be more to do at once.
   bool Refill();
 
   // Called on the game thread when the player needs the decoder (on play and rewind).

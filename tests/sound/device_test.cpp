@@ -103,7 +103,7 @@ bool waitFor(Done done, int seconds) {
 TEST(AudioContext, OpensTheDeviceAsAskedAndRefusesASecondContext) {
   auto context = openContext();
   ASSERT_NE(context, nullptr);
-  EXPECT_EQ(context->SampleRate(), 44100);
+  EXPECT_EQ(context->SampleRate(), sampleRate);
   EXPECT_GT(context->DeviceBufferFrames(), 0);
   EXPECT_LE(context->DeviceBufferFrames(), AudioContext::bufferFrames);
   ASSERT_TRUE(context->Start().Ok());
@@ -120,7 +120,7 @@ TEST(AudioContext, RefusesAStreamAtAnotherRate) {
   auto context = openContext();
   ASSERT_NE(context, nullptr);
   const auto bytes = readBytes(data / "sine1k_48k.mp3");
-  Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, 48000);
+  Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, sampleRate / 2);
   ASSERT_TRUE(source.Ok()) << source.Error();
   const Result<StreamPlayer*> player = context->NewPlayer(std::move(source.Value()));
   EXPECT_FALSE(player.Ok());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "shell/audio/sample_rate.h"
 #include "shell/audio/sample_source.h"
 
 namespace kolvex::testing {
@@ -19,7 +20,7 @@ class RampSource : public SampleSource {
       : frames_(frames), tellsLength_(tellsLength) {}
   static int16_t Value(uint64_t frame) { return static_cast<int16_t>(frame % 30000 + 1); }
 
-  int SampleRate() const override { return 44100; }
+  int SampleRate() const override { return sampleRate; }
   int64_t Frames() const override { return tellsLength_ ? int64_t(frames_) : -1; }
   size_t Read(std::span<int16_t> out) override {
     const size_t n = std::min<uint64_t>(out.size() / 2, frames_ - at_);
@@ -46,7 +47,7 @@ class RampSource : public SampleSource {
 class ConstantSource : public SampleSource {
  public:
   ConstantSource(int16_t value, uint64_t frames) : value_(value), frames_(frames) {}
-  int SampleRate() const override { return 44100; }
+  int SampleRate() const override { return sampleRate; }
   size_t Read(std::span<int16_t> out) override {
     const size_t n = std::min<uint64_t>(out.size() / 2, frames_ - at_);
     std::fill_n(out.begin(), n * 2, value_);

@@ -139,6 +139,31 @@ TEST(StreamPlayer, WaitsForItsHeadToBeDecoded) {
   EXPECT_EQ(out[0], RampSource::Value(0));
 }
 
+TEST(StreamPlayer, AHeadForTheFirstPlayIsNotDecodedBeforeIt) {
+  // Never failing: more good frames than the stream has.
+  auto source = std::make_unique<testing::FailingSource>(streamFrames, streamFrames + 1);
+  const testing::FailingSource& watched = *source;
+  StreamPlayer::Sizes sizes = smallSizes;
+  sizes.headOnFirstPlay = true;
+  auto player = StreamPlayer::Create(std::move(source), sizes);
+  Mixer mixer({player.get()});
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(player->Refill());
+  player->Rewind();
+  EXPECT_FALSE(player->Refill());
+  EXPECT_EQ(watched.Reads(), 0) << "decoded before it was played";
+
+  player->Play();
+  std::vector<int16_t> out(2 * 10, 1);
+  mixer.Mix(out);
+  EXPECT_EQ(out, std::vector<int16_t>(2 * 10, 0)) << "played before its head was decoded";
+  EXPECT_EQ(player->LateFrames(), 10u);
+  while (player->Refill()) {
+  }
+  mixer.Mix(out);
+  EXPECT_EQ(out[0], RampSource::Value(0));
+  EXPECT_EQ(out[2 * 9], RampSource::Value(9));
+}
+
 TEST(StreamPlayer, ADecodingErrorIsKeptAndEndsTheDecoding) {
   Rig rig(std::make_unique<testing::FailingSource>(streamFrames, 130));
   EXPECT_FALSE(rig.player->Failed());
