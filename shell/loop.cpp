@@ -11,9 +11,9 @@
 #include "rules/game.h"
 #include "seams/services.h"
 #include "shell/controllers.h"
+#include "shell/display_loss.h"
 #include "shell/frame_timer.h"
 #include "shell/keyboard.h"
-#include "shell/display_loss.h"
 #include "shell/window.h"
 
 namespace kolvex {

@@ -67,12 +67,13 @@ bool takesCanvasPixels(const SDL_PixelFormat* f) {
 }  // namespace
 
 Result<void> SurfacePresenter::Present(const std::uint32_t* pixels, int w, int h, int stride,
-                                SDL_Surface* target) {
+                                       SDL_Surface* target) {
   if (!Draw(pixels, w, h, stride, target)) return Failure{SDL_GetError()};
   return {};
 }
 
-bool SurfacePresenter::Draw(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target) {
+bool SurfacePresenter::Draw(const std::uint32_t* pixels, int w, int h, int stride,
+                            SDL_Surface* target) {
   const CanvasPlacement p = placeCanvas(w, h, target->w, target->h);
   if (p.w == 0 || p.h == 0) return true;  // nothing of the window to draw into
   if (!fillBars(target, p)) return false;
@@ -128,8 +129,8 @@ bool RendererPresenter::Draw(const std::uint32_t* pixels, int w, int h, int stri
                              SDL_Renderer* renderer) {
   if (texture_ != nullptr && (textureW_ != w || textureH_ != h)) Forget();
   if (texture_ == nullptr) {
-    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 w, h);
+    texture_ =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (texture_ == nullptr) return false;
     textureW_ = w;
     textureH_ = h;

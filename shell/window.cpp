@@ -45,12 +45,24 @@ std::vector<std::string> driversToTry() {
                 environmentValue("WAYLAND_SOCKET")});
 }
 
+// A list such as SDL_VIDEODRIVER takes: names between commas.
+std::vector<std::string> namedDrivers(const std::string& list) {
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  for (std::size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1) {
+    names.push_back(list.substr(from, comma - from));
+  }
+  names.push_back(list.substr(from));
+  return names;
+}
+
 // Starts the next untried driver that starts at all; false when none is left.
 bool startNextDriver(VideoDrivers& drivers) {
   while (!drivers.untried.empty()) {
     const std::string driver = drivers.untried.front();
     drivers.untried.erase(drivers.untried.begin());
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    // Over the environment's list too, which would otherwise win over a hint.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
       drivers.running = driver;
       return true;
@@ -131,19 +143,15 @@ Result<VideoDrivers> startVideo() {
   // resource has this id, so the window class gets none.
   SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "32000");
 
+  // Drivers the player named are tried alone, in their order, and a failure to start is
+  // said as SDL words it. Otherwise only drivers that can show the window are tried, so
+  // that with no display the run ends with one line saying so.
   VideoDrivers drivers;
-  // A driver the player named is tried alone, and its failure said as SDL words it.
-  // Otherwise only drivers that can show the window are tried, so that with no display
-  // the run ends with one line saying so.
-  if (const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      return Failure{std::string("Failed to start the video driver: ") + SDL_GetError()};
-    }
-    drivers.running = named;
-    drivers.named = true;
-  } else {
-    drivers.untried = driversToTry();
-    if (!startNextDriver(drivers)) return Failure{"No display to open the window on"};
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  drivers.untried = named != nullptr ? namedDrivers(named) : driversToTry();
+  if (!startNextDriver(drivers)) {
+    if (named == nullptr) return Failure{"No display to open the window on"};
+    return Failure{std::string("Failed to start the video driver: ") + SDL_GetError()};
   }
   endRunOnDisplayLoss();
   return drivers;
@@ -152,10 +160,11 @@ Result<VideoDrivers> startVideo() {
 Result<GameWindow> openWindow(VideoDrivers& drivers) {
   for (;;) {
     Result<GameWindow> opened = openOnRunningDriver();
-    if (opened.Ok() || drivers.named) return opened;
+    if (opened.Ok()) return opened;
     drivers.failures.push_back(drivers.running + ": " + opened.Error());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!startNextDriver(drivers)) {
+      if (drivers.failures.size() == 1) return opened;
       return Failure{"No video driver could show the window (" + joined(drivers.failures) + ")"};
     }
   }

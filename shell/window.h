@@ -26,7 +26,6 @@ struct VideoDrivers {
   std::string running;
   std::vector<std::string> untried;
   std::vector<std::string> failures;  // "driver: why"
-  bool named = false;                 // the player named the driver (SDL_VIDEODRIVER)
 };
 
 // Starts SDL's video without opening anything, on the first driver that starts. Having

@@ -29,8 +29,7 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Open(SDL_Window* windo
   return std::unique_ptr<WindowPresenter>(new WindowPresenter(window, nullptr, renderer));
 }
 
-WindowPresenter::WindowPresenter(SDL_Window* window, SDL_Surface* surface,
-                                 SDL_Renderer* renderer)
+WindowPresenter::WindowPresenter(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer)
     : window_(window), surface_(surface), renderer_(renderer) {}
 
 WindowPresenter::~WindowPresenter() {
@@ -56,8 +55,7 @@ Result<void> WindowPresenter::Show(const std::uint32_t* pixels, int w, int h, in
   return {};
 }
 
-Result<void> WindowPresenter::ShowOnSurface(const std::uint32_t* pixels, int w, int h,
-                                            int stride) {
+Result<void> WindowPresenter::ShowOnSurface(const std::uint32_t* pixels, int w, int h, int stride) {
   if (surface_ == nullptr) {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return sdlFailure("Failed to get the window surface");
