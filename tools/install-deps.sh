@@ -15,7 +15,9 @@ command -v npm >/dev/null 2>&1 || node+=(npm)
 # test.sh lints the page's scripts beside the C++.
 test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev libxdamage-dev "${node[@]}")
-bench=(libbenchmark-dev)
+# The start-up benchmark on Wayland too (bench/startup/run.sh --wayland): a headless sway,
+# grim's screenshots, and the EGL/GLES stack SDL's renderer draws with there.
+bench=(libbenchmark-dev sway grim libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri)
 fuzz=(clang libclang-rt-14-dev)
 # The screen reader's command on its own (tests/screen/build.sh), for the tests of the
 # Windows, browser and installed builds.

@@ -1,12 +1,11 @@
-// Starts a program under the X server named by DISPLAY and measures it from outside:
+// Starts a program on a display server and measures it from outside:
 //   startup_probe first-frame PROGRAM   ms from exec to the first non-black pixel shown
 //   startup_probe run PROGRAM           that, then the CPU share over 10 s as it starts
 //                                       (the title screen), the share over 10 s after an
-//                                       Enter key (play), and the peak resident memory
-// Prints "key=value" words on one line; closes the program as a window manager would.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <poll.h>
+//                                       Enter key (play; only where keys can be sent),
+//                                       and the peak resident memory
+// The display is sway's when SWAYSOCK is set (Wayland), else the X server of DISPLAY.
+// Prints "key=value" words on one line; closes the program as a user would.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,22 +14,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "bench/startup/screen.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-int ignoreXErrors(Display*, XErrorEvent*) {
-  return 0;
-}
-
-// utime + stime of a process, in clock ticks.
-long cpuTicks(pid_t pid) {
+// utime + stime of a process and all its threads, ended ones too, in seconds: counted in
+// clock ticks (10 ms), too coarse for a few percent of a core over 10 s.
+double tickSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Fields after the command name, which is in parentheses and may hold spaces.
@@ -41,7 +41,20 @@ long cpuTicks(pid_t pid) {
     if (i == 14) utime = std::stol(field);
     if (i == 15) stime = std::stol(field);
   }
-  return utime + stime;
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Time on a CPU of each live thread, in nanoseconds, by thread id (schedstat: exact).
+std::map<long, long long> threadNanoseconds(pid_t pid) {
+  std::map<long, long long> times;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "schedstat");
+    long long onCpu = 0;
+    if (in >> onCpu) times[std::stol(task.path().filename().string())] = onCpu;
+  }
+  return times;
 }
 
 long peakKilobytes(pid_t pid) {
@@ -52,25 +65,23 @@ long peakKilobytes(pid_t pid) {
   return -1;
 }
 
+// The share of one core the program took over `span`: exact from its threads' times,
+// unless a thread ended meanwhile (its time would be lost), then from the clock ticks.
 double cpuShare(pid_t pid, std::chrono::seconds span) {
-  const long before = cpuTicks(pid);
+  const double ticksBefore = tickSeconds(pid);
+  const std::map<long, long long> before = threadNanoseconds(pid);
   std::this_thread::sleep_for(span);
-  const long after = cpuTicks(pid);
-  return double(after - before) / double(sysconf(_SC_CLK_TCK)) / double(span.count());
-}
-
-// A few pixels at the centre are enough, and keep the X server free for the program.
-bool showsSomething(Display* x, Window w) {
-  XWindowAttributes a{};
-  if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) return false;
-  XImage* image = XGetImage(x, w, a.width / 2 - 2, a.height / 2 - 2, 4, 4, AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  bool seen = false;
-  for (int y = 0; y < 4 && !seen; ++y) {
-    for (int px = 0; px < 4 && !seen; ++px) seen = XGetPixel(image, px, y) != 0;
+  const std::map<long, long long> after = threadNanoseconds(pid);
+  const double ticksAfter = tickSeconds(pid);
+  long long spent = 0;
+  for (const auto& [thread, onCpu] : after) {
+    const auto earlier = before.find(thread);
+    spent += onCpu - (earlier == before.end() ? 0 : earlier->second);
   }
-  XDestroyImage(image);
-  return seen;
+  for (const auto& [thread, onCpu] : before) {
+    if (after.count(thread) == 0) return (ticksAfter - ticksBefore) / double(span.count());
+  }
+  return double(spent) / 1e9 / double(span.count());
 }
 
 }  // namespace
@@ -81,15 +92,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool full = std::strcmp(argv[1], "run") == 0;
-  Display* x = XOpenDisplay(nullptr);
-  if (x == nullptr) {
-    std::fprintf(stderr, "startup_probe: no X display\n");
-    return 1;
-  }
-  XSetErrorHandler(ignoreXErrors);
-  const Window root = DefaultRootWindow(x);
-  XSelectInput(x, root, SubstructureNotifyMask);
-  XSync(x, False);
+  const std::unique_ptr<startup::Screen> screen =
+      std::getenv("SWAYSOCK") != nullptr ? startup::openSwayScreen() : startup::openX11Screen();
+  if (!screen->Watch()) return 1;
 
   const auto start = Clock::now();
   const pid_t pid = fork();
@@ -98,27 +103,15 @@ int main(int argc, char** argv) {
     _exit(127);
   }
 
-  // The program's top-level window, once mapped, then its first non-black frame.
-  auto gone = [&] {
+  const auto gone = [&] {
     if (waitpid(pid, nullptr, WNOHANG) != pid && Clock::now() - start < 20s) return false;
     std::fprintf(stderr, "startup_probe: %s showed no frame\n", argv[2]);
     return true;
   };
-  Window window = 0;
-  while (window == 0) {
-    if (XPending(x) == 0) {
-      if (gone()) return 1;
-      pollfd connection{ConnectionNumber(x), POLLIN, 0};
-      poll(&connection, 1, 1);
-      continue;
-    }
-    XEvent event;
-    XNextEvent(x, &event);
-    if (event.type == MapNotify) window = event.xmap.window;
-  }
-  while (!showsSomething(x, window)) {
-    if (gone()) return 1;
-    std::this_thread::sleep_for(200us);
+  if (!screen->WaitForFirstFrame(pid, gone)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return 1;
   }
   const double firstFrameMs =
       std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -126,23 +119,13 @@ int main(int argc, char** argv) {
 
   if (full) {
     std::printf(" cpu_title=%.4f", cpuShare(pid, 10s));
-    XSetInputFocus(x, window, RevertToPointerRoot, CurrentTime);
-    XSync(x, False);
-    std::system("xdotool keydown Return; sleep 0.15; xdotool keyup Return");
-    std::printf(" cpu_play=%.4f", cpuShare(pid, 10s));
+    if (screen->PressEnter()) std::printf(" cpu_play=%.4f", cpuShare(pid, 10s));
     std::printf(" peak_kb=%ld", peakKilobytes(pid));
   }
   std::printf("\n");
   std::fflush(stdout);
 
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = window;
-  close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-  XSendEvent(x, window, False, NoEventMask, &close);
-  XFlush(x);
+  screen->Close(pid);
   for (int i = 0; i < 500; ++i) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
     std::this_thread::sleep_for(10ms);
