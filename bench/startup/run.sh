@@ -12,6 +12,7 @@
 #     by xdotool), 10 s in play, from the threads' exact times (3 runs each),
 #   peak resident memory (VmHWM), at the end of those runs.
 #   bench/startup/run.sh [--wayland] [BUILD_DIR]     (default build-bench)
+# GAME=PATH holds another build of the game (an older commit's, say) against this floor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 wayland=false
@@ -31,7 +32,7 @@ else
     -DKOLVEX_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target kolvex startup_floor startup_probe -- -j2 >/dev/null
-game=$build/shell/kolvex
+game=${GAME:-$build/shell/kolvex}
 floor=$build/bench/startup/startup_floor
 probe=$build/bench/startup/startup_probe
 
