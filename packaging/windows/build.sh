@@ -22,7 +22,8 @@
 #
 # Environment: KOLVEX_WIN_BUILD (build folder, default <repo>/build-win), KOLVEX_WERROR=ON|OFF
 # (default ON under CI), KOLVEX_SIGN_* (sign.sh), KOLVEX_DEBIAN_MIRROR (archive URL;
-# default: the one this machine's apt sources already use for bookworm main).
+# default: the one this machine's apt sources already use for bookworm main, for the
+# Debian 12 and 13 sources alike).
 set -euo pipefail
 shopt -s inherit_errexit
 
