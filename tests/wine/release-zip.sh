@@ -89,7 +89,8 @@ if [ -f "$map" ]; then
   check "a link map with an unknown library is refused, naming it" $? "$out"
   # Nor may SDL bring in, as its own, code it took from elsewhere: SDL_rotate.c is
   # SDL_gfx's, under its author's notice, and no rule credits it.
-  sed 's|^\(Archive member included.*\)$|\1\n/x/deps/prefix/lib/libSDL2.a(SDL_rotate.c.obj)\n                              main.o (thing)|' \
+  rotate='/x/deps/prefix/lib/libSDL2.a(SDL_rotate.c.obj)'
+  sed "s|^\(Archive member included.*\)$|\1\n$rotate\n                              main.o (thing)|" \
     "$map" > "$work/foreign.map"
   out=$(python3 "$repo/packaging/windows/notices.py" "$work/foreign.map" \
         "$(dirname "$map")/../deps/src" "$version" "$work/foreign.txt" 2>&1)
