@@ -158,6 +158,10 @@ Result<VideoDrivers> startVideo() {
     return Failure{std::string("Failed to start the video driver: ") + SDL_GetError()};
   }
   endRunOnDisplayLoss();
+  // The run's one fatal line tells of every failure the game meets, in SDL's words where
+  // they help; SDL's own log lines on the way (SDL 3 logs the lost compositor) would only
+  // add to it. Set once SDL is up, which resets the priorities.
+  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
   return drivers;
 }
 
