@@ -60,12 +60,14 @@ default_floating_border none
 focus_follows_mouse no
 CONFIG
   [ "$(id -u)" -ne 0 ] || chown "$testUser:" "$dir/config"
-  # sway's own log stays in the folder, for when something fails.
+  # Its output goes to the log alone (a caller reading ours sees the end of it), and it
+  # runs in a session of its own, untouched by the caller's terminal.
   (
     cd /
+    exec >"$dir/sway.log" 2>&1 </dev/null
     asUser env -i PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir" WLR_BACKENDS=headless \
       WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
-      setsid sway --config "$dir/config" >"$dir/sway.log" 2>&1 </dev/null
+      setsid sway --config "$dir/config"
   ) &
   local pid=$!
   echo "$pid" > "$dir/sway.pid"
