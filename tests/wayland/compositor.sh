@@ -50,14 +50,16 @@ start() {
   dir=$(mktemp -d /tmp/kolvex-wayland-XXXXXX)
   chmod 0700 "$dir"
   [ "$(id -u)" -ne 0 ] || chown "$testUser:" "$dir"
-  # No bar, no wallpaper, no XWayland; one output whose scale the tests choose.
+  # No bar, no wallpaper (swaybg), no XWayland, no borders; every window floating at the
+  # size it asks for, as on a desktop that does not tile; one output whose scale the
+  # tests choose.
   cat > "$dir/config" <<CONFIG
 xwayland disable
 output HEADLESS-1 resolution ${outputWidth}x${outputHeight} position 0 0 scale $scale
-output * bg #000000 solid_color
 default_border none
 default_floating_border none
 focus_follows_mouse no
+for_window [tiling] floating enable
 CONFIG
   [ "$(id -u)" -ne 0 ] || chown "$testUser:" "$dir/config"
   # Its output goes to the log alone (a caller reading ours sees the end of it), and it
