@@ -7,7 +7,7 @@
 #   tests/wayland/compositor.sh start [SCALE]
 #       Starts sway with one headless output of 1280 x 1024 pixels at SCALE (default 1)
 #       and prints, a line each, the variables its clients need, for `eval`:
-#         export WAYLAND_DISPLAY=wayland-1
+#         export WAYLAND_DISPLAY=wayland-N                (the name sway chose)
 #         export XDG_RUNTIME_DIR=/tmp/kolvex-wayland-...  (the compositor's own folder)
 #         export SWAYSOCK=...                             (for swaymsg)
 #         export KOLVEX_COMPOSITOR_PID=...                (sway's process)
@@ -39,12 +39,24 @@ asUser() {
   fi
 }
 
+# The name of the Wayland socket in the compositor's folder.
+waylandDisplay() {
+  local path
+  path=$(find "$1" -maxdepth 1 -type s -name 'wayland-*' -print -quit)
+  echo "${path##*/}"
+}
+
 start() {
   local scale=${1:-1}
   command -v sway >/dev/null || die "sway is not installed"
-  if [ "$(id -u)" -eq 0 ] && ! id -u "$testUser" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-      "$testUser"
+  # Tests started side by side may race to make the user: the loser waits for it.
+  if [ "$(id -u)" -eq 0 ]; then
+    for _ in $(seq 50); do
+      id -u "$testUser" >/dev/null 2>&1 && break
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+        "$testUser" 2>/dev/null || sleep 0.1
+    done
+    id -u "$testUser" >/dev/null 2>&1 || die "cannot make the user $testUser"
   fi
   local dir
   dir=$(mktemp -d /tmp/kolvex-wayland-XXXXXX)
@@ -74,11 +86,12 @@ CONFIG
   local pid=$!
   echo "$pid" > "$dir/sway.pid"
   # Ready once its IPC socket answers with the output in place.
-  local socket=""
+  local socket="" display=""
   for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || { cat "$dir/sway.log" >&2; rm -rf "$dir"; die "sway ended"; }
-    socket=$(find "$dir" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
-    if [ -n "$socket" ] && [ -S "$dir/wayland-1" ] &&
+    socket=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*.sock' -print -quit)
+    display=$(waylandDisplay "$dir")
+    if [ -n "$socket" ] && [ -n "$display" ] &&
       SWAYSOCK=$socket swaymsg -t get_outputs >/dev/null 2>&1; then
       break
     fi
@@ -86,7 +99,7 @@ CONFIG
     sleep 0.05
   done
   [ -n "$socket" ] || { kill "$pid"; cat "$dir/sway.log" >&2; rm -rf "$dir"; die "sway did not start"; }
-  echo "export WAYLAND_DISPLAY=wayland-1"
+  echo "export WAYLAND_DISPLAY=$display"
   echo "export XDG_RUNTIME_DIR=$dir"
   echo "export SWAYSOCK=$socket"
   echo "export KOLVEX_COMPOSITOR_PID=$pid"
@@ -110,10 +123,11 @@ stop() {
 run() {
   local dir=${XDG_RUNTIME_DIR:-}
   [ -f "$dir/sway.pid" ] || die "no compositor of this script in '$dir'"
-  local socket
-  socket=$(find "$dir" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
+  local socket display
+  socket=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*.sock' -print -quit)
+  display=$(waylandDisplay "$dir")
   unset DISPLAY WAYLAND_SOCKET
-  export WAYLAND_DISPLAY=wayland-1 SWAYSOCK=$socket
+  export WAYLAND_DISPLAY=$display SWAYSOCK=$socket
   asUser "$@"
 }
 
