@@ -8,7 +8,8 @@
 #       Starts sway with one headless output of 1280 x 1024 pixels at SCALE (default 1)
 #       and prints, a line each, the variables its clients need, for `eval`:
 #         export WAYLAND_DISPLAY=wayland-N                (the name sway chose)
-#         export XDG_RUNTIME_DIR=/tmp/kolvex-wayland-...  (the compositor's own folder)
+#         export XDG_RUNTIME_DIR=/tmp/kolvex-wayland-...  (the compositor's own folder,
+#                                                          in $TMPDIR when that is set)
 #         export SWAYSOCK=...                             (for swaymsg)
 #         export KOLVEX_COMPOSITOR_PID=...                (sway's process)
 #       DISPLAY must be unset for its clients.
@@ -59,7 +60,7 @@ start() {
     id -u "$testUser" >/dev/null 2>&1 || die "cannot make the user $testUser"
   fi
   local dir
-  dir=$(mktemp -d /tmp/kolvex-wayland-XXXXXX)
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/kolvex-wayland-XXXXXX")
   chmod 0700 "$dir"
   [ "$(id -u)" -ne 0 ] || chown "$testUser:" "$dir"
   # No bar, no wallpaper (swaybg), no XWayland, no borders; every window floating at the
