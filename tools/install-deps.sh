@@ -12,12 +12,13 @@ build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libwayland-dev
 # may bring its own.
 node=(nodejs)
 command -v npm >/dev/null 2>&1 || node+=(npm)
-# test.sh lints the page's scripts beside the C++.
+# test.sh lints the page's scripts beside the C++. The Wayland window tests run a headless
+# sway (screenshots by grim, its window tree read with jq), where the game draws through
+# Mesa's EGL and GLES (software rendering).
 test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
-      x11-xserver-utils libx11-dev libxdamage-dev "${node[@]}")
-# The start-up benchmark on Wayland too (bench/startup/run.sh --wayland): a headless sway,
-# grim's screenshots, and the EGL/GLES stack SDL's renderer draws with there.
-bench=(libbenchmark-dev sway grim libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri)
+      x11-xserver-utils libx11-dev libxdamage-dev sway grim jq libegl1 libgles2 libegl-mesa0
+      libgl1-mesa-dri "${node[@]}")
+bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
 # The screen reader's command on its own (tests/screen/build.sh), for the tests of the
 # Windows, browser and installed builds.
