@@ -1,9 +1,9 @@
 // The start-up probe's view of sway (a Wayland compositor): the program's window from
 // sway's window events over its IPC socket, the first frame from grim's screenshots of the
-// output's centre (a Wayland window fills its tile there, and only its own frames paint
-// it), closing by SIGTERM, which SDL takes as a close. No keys: the compositor's virtual
-// keyboard is the only way in, and SDL's Wayland keyboard code of these versions crashes
-// on it.
+// output's centre (sway puts the one window over it, floating and centred or tiled to
+// fill the output, and only the window's own frames paint it), closing by SIGTERM, which
+// SDL takes as a close. No keys: the compositor's virtual keyboard is the only way in,
+// and SDL's Wayland keyboard code of these versions crashes on it.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
