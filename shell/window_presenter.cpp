@@ -46,7 +46,15 @@ Result<void> WindowPresenter::Show(const std::uint32_t* pixels, int w, int h, in
   if (renderer_ == nullptr) return ShowOnSurface(pixels, w, h, stride);
   // A Wayland window appears with its first frame; showing it first makes that frame the
   // first thing seen, with no empty frame before it.
-  if (!shown_) SDL_ShowWindow(window_);
+  if (!shown_) {
+    SDL_ShowWindow(window_);
+    // SDL 2 tells the compositor of a fixed size only for a window already shown; without
+    // it a tiling compositor stretches the game's window like any other.
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_SetWindowMinimumSize(window_, windowW, windowH);
+    SDL_SetWindowMaximumSize(window_, windowW, windowH);
+  }
   shown_ = true;
   if (const Result<void> presented = rendererPresenter_.Present(pixels, w, h, stride, renderer_);
       !presented.Ok()) {
