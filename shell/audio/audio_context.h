@@ -21,7 +21,7 @@ namespace kolvex {
 // into it. There is at most one context at a time in a process.
 class AudioContext {
  public:
-  // 21 ms at 48000 Hz. Each buffer wakes the device's thread; where a wait goes through a
+  // 23 ms at 44100 Hz. Each buffer wakes the device's thread; where a wait goes through a
   // server (Wine) a wake-up costs more than the mixing, and 512 frames cost a quarter of a
   // core's percent more than this on the title screen, for 12 ms less delay.
   static constexpr int bufferFrames = 1024;
