@@ -112,6 +112,21 @@ TEST(Mp3Source, SkipsAnId3v24TagAtTheStart) {
   EXPECT_EQ(testing::readAll(*a), testing::readAll(*b));
 }
 
+// The decoder never looks at the end for this tag (Mp3Source tells it the size), so it
+// meets the tag as it decodes and must still leave it out.
+TEST(Mp3Source, LeavesOutAnId3v1TagAtTheEnd) {
+  const auto plain = fixture("chirps_44k.mp3");
+  auto tagged = plain;
+  std::string tag = "TAGchirps";
+  tag.resize(128, '\0');
+  tagged.insert(tagged.end(), tag.begin(), tag.end());
+  auto a = open(plain), b = open(tagged);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(b->Frames(), a->Frames());
+  EXPECT_EQ(testing::readAll(*b), testing::readAll(*a));
+  EXPECT_EQ(b->Error(), "");
+}
+
 TEST(Mp3Source, Resamples48kHzCleanly) {
   const auto bytes = fixture("sine1k_48k.mp3");
   auto source = open(bytes);
