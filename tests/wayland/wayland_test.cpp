@@ -126,6 +126,13 @@ TEST_P(WaylandTest, DrawsItsPictureInBuffersAtTheOutputsScale) {
   EXPECT_TRUE(byScale || byViewport)
       << "buffer scales set on the window's surface: " << ::testing::PrintToString(buffers.scales)
       << "; its viewport's sizes: " << ::testing::PrintToString(buffers.destinations);
+  // A fixed size, so that a tiling compositor floats the window rather than stretching it.
+  for (const char* request : {"set_min_size", "set_max_size"}) {
+    EXPECT_TRUE(std::regex_search(
+        game_->ErrorOutput(), std::regex(cat(R"(xdg_toplevel@\d+\.)", request, R"(\()", screenWidth,
+                                             ", ", screenHeight, R"(\))"))))
+        << "no " << request << "(" << screenWidth << ", " << screenHeight << ")";
+  }
 }
 
 TEST_P(WaylandTest, EnterStartsPlayAndLeftAndRightMoveThePiece) {
@@ -158,6 +165,33 @@ TEST_P(WaylandTest, LosingTheCompositorEndsTheRunWithTheFatalLine) {
   EXPECT_TRUE(std::regex_match(game_->ErrorOutput(),
                                fatalLinePattern("Lost the connection to the display")))
       << game_->ErrorOutput();
+}
+
+// Drivers named in order: one that cannot start (no X server here) is passed over for the
+// next.
+TEST_P(WaylandTest, PassesOverADriverThatCannotStart) {
+  ASSERT_NO_FATAL_FAILURE(Start({"SDL_VIDEODRIVER=x11,wayland"}));
+  Await("title", ScreenAtScale(Screen::Title));
+  CloseAndExpectCleanExit();
+}
+
+// With no EGL, SDL's renderer cannot draw on Wayland, which has no window surface either:
+// the one fatal line names the driver and why.
+TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
+  compositor_.emplace(Scale());
+  Environment environment = compositor_->ClientEnvironment();
+  for (const char* more : {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=wayland,x11",
+                           "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"}) {
+    environment.push_back(more);
+  }
+  Program game(KOLVEX_EXECUTABLE, environment);
+  const std::optional<int> status = game.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(*status, 1);
+  EXPECT_TRUE(std::regex_match(
+      game.ErrorOutput(),
+      fatalLinePattern(R"(No video driver could show the window \(wayland: .+\))")))
+      << game.ErrorOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandTest,
