@@ -166,7 +166,7 @@ TEST(ScreenReaderTest, ReadsEveryMessageAndScoreOfTheGameOverScreen) {
       g.state = StateGameOver;
       g.score = score;
       if (message >= 0) {
-        g.messages.assign(gameOverMessages.begin(), gameOverMessages.end());
+        g.RestartCredits(1);
         g.currentMessageIndex = message;
       }
       const Reading r = readScreen(drawn(g));

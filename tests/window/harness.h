@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cat.h"
 #include "image.h"
 #include "x_names.h"
 
@@ -24,14 +24,6 @@ using Duration = std::chrono::milliseconds;
 
 // How long a test holds a key or a button it presses: long enough for several frames.
 inline constexpr Duration pressHold = 120ms;
-
-// The parts written one after another, as a stream would.
-template <typename... Parts>
-std::string cat(const Parts&... parts) {
-  std::ostringstream text;
-  ((text << parts), ...);
-  return text.str();
-}
 
 // Makes Xlib safe for threads that each use a connection of their own; before any opens.
 void initXThreads();

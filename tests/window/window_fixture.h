@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -60,15 +59,13 @@ inline std::string checkFreshPlay(const Image& img) {
   return p.Text();
 }
 
-// The falling piece's board cells (column, row) on a playing screen, else none.
-using Cells = std::set<std::pair<int, int>>;
+// The falling piece's board cells on a playing screen, in order, else none.
+using Cells = std::vector<Cell>;
 inline Cells fallingCells(const Image& img) {
-  const Reading r = readScreen(img);
-  Cells cells;
-  if (r.screen == Screen::Playing) {
-    for (const Cell& c : r.pieceCells) cells.insert({c.column, c.row});
-  }
-  return cells;
+  Reading r = readScreen(img);
+  if (r.screen != Screen::Playing) return {};
+  std::sort(r.pieceCells.begin(), r.pieceCells.end());
+  return r.pieceCells;
 }
 
 // Whether the falling piece looks different turned: any piece but the square.
@@ -77,14 +74,6 @@ inline bool turnablePieceShows(const Image& img) {
   return r.screen == Screen::Playing && r.pieceCells.size() == 4 && turnsVisibly(r.piece);
 }
 
-// The shape of a set of cells, moved to the top left corner.
-inline Cells shape(const Cells& cells) {
-  int minC = 99, minR = 99;
-  for (auto [c, r] : cells) minC = std::min(minC, c), minR = std::min(minR, r);
-  Cells shape;
-  for (auto [c, r] : cells) shape.insert({c - minC, r - minR});
-  return shape;
-}
 inline int leftColumn(const Cells& cells) {
   int minC = 99;
   for (auto [c, r] : cells) minC = std::min(minC, c);
