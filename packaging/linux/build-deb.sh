@@ -25,7 +25,7 @@ if [ "$arch" = "$native" ]; then
   # file and dpkg-shlibdeps (dpkg-dev): CPack reads the runtime dependencies off the binary.
   "$repo/tools/install-deps.sh" deb
 else
-  preset=deb-$arch  # its toolchain file
+  preset=deb-$arch  # with the toolchain file for it
   build=${KOLVEX_DEB_BUILD:-$repo/build-deb-$arch}
   (cd "$repo" && cmake --list-presets) | grep -q "\"$preset\"" ||
     { echo "no preset $preset for $arch" >&2; exit 2; }
