@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-test
+cmake --preset test >/dev/null  # into build-test
+cmake --build --preset test
 # Formatting is part of the build's hygiene: report files clang-format would change.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 # The same for the page's JavaScript, the scripts inline in its HTML pages too: ESLint's
@@ -15,4 +15,4 @@ git ls-files '*.js' '*.mjs' '*.html' | xargs node_modules/.bin/eslint --max-warn
 git ls-files '*.js' '*.mjs' '*.html' | xargs node_modules/.bin/prettier --check --log-level warn
 # The README's pictures of the screens are what their script makes of the reference images.
 tests/readme/pictures.sh
-ctest --test-dir build-test --output-on-failure -j2
+ctest --preset test
