@@ -12,11 +12,14 @@ build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
 # may bring its own.
 node=(nodejs)
 command -v npm >/dev/null 2>&1 || node+=(npm)
-# test.sh lints the page's scripts beside the C++.
-test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
+# test.sh lints the page's scripts beside the C++ (clang-format, ESLint and Prettier all
+# come from npm, pinned in package-lock.json, so every release formats alike).
+test=(libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev libxdamage-dev "${node[@]}")
 bench=(libbenchmark-dev)
-fuzz=(clang libclang-rt-14-dev)
+# Debian's unversioned names, which each release points at its own clang: the versioned
+# ones (libclang-rt-14-dev, ...) are one release's only.
+fuzz=(clang libclang-rt-dev)
 # The screen reader's command on its own (tests/screen/build.sh), for the tests of the
 # Windows, browser and installed builds.
 screen=(cmake ninja-build g++ libgtest-dev)
@@ -35,9 +38,9 @@ deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-u
 # The browser build (clang's wasm32 target, wasi-libc, libc++ for wasm32; Python draws its
 # icons) and its tests, driven from Node.js, in three engines: headless Chromium, Firefox
 # ESR and WebKitGTK (its WebDriver and MiniBrowser, on Xvfb; GStreamer's plugins decode
-# its MP3s and feed its media elements).
-web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
-     libclang-rt-14-dev-wasm32 chromium firefox-esr webkit2gtk-driver gstreamer1.0-plugins-good
+# its MP3s and feed its media elements). libc++-dev-wasm32 brings its libc++abi.
+web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32
+     chromium firefox-esr webkit2gtk-driver gstreamer1.0-plugins-good
      gstreamer1.0-libav xvfb "${node[@]}")
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.
