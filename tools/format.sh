@@ -11,7 +11,9 @@ formatter=node_modules/.bin/clang-format
 package=@wasm-fmt/clang-format
 locked=$(node -p "require('./package-lock.json').packages['node_modules/$package'].version")
 installed=$(node -p "require('./node_modules/$package/package.json').version" 2>/dev/null || true)
-[ -x "$formatter" ] && [ "$installed" = "$locked" ] || npm ci --no-audit --no-fund --loglevel=error
+if [ ! -x "$formatter" ] || [ "$installed" != "$locked" ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi
 case "${1:-}" in
   "") git ls-files -z '*.cpp' '*.h' | xargs -0 "$formatter" -i ;;
   --check) git ls-files -z '*.cpp' '*.h' | xargs -0 "$formatter" --dry-run --Werror ;;

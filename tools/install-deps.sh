@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those missing, with sudo when not root.
 #   tools/install-deps.sh GROUP...   (build test bench fuzz screen windows wine deb web
-#                                     cross-arm64 assets all)
+#                                     cross-arm64 debian13 assets all)
 # A package named NAME:ARCH is wanted for that architecture, which is added to dpkg's
 # (multiarch) first; a plain NAME for this machine's own.
 set -euo pipefail
@@ -47,6 +47,9 @@ web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-dev-wasm32 li
 cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64
              libx11-dev:arm64 libxdamage-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
              dpkg-dev file)
+# The Debian 13 root (tools/debian13-root.sh): debootstrap, Debian's keys to check what it
+# fetches, unshare and findmnt for its mounts.
+debian13=(debootstrap debian-archive-keyring util-linux)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 
@@ -63,10 +66,11 @@ for group in "${@:-build}"; do
     deb) wanted+=("${build[@]}" "${deb[@]}") ;;
     web) wanted+=("${web[@]}") ;;
     cross-arm64) wanted+=("${build[@]}" "${cross_arm64[@]}") ;;
+    debian13) wanted+=("${debian13[@]}") ;;
     assets) wanted+=("${assets[@]}") ;;
     all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${screen[@]}"
                   "${windows[@]}" "${wine[@]}" "${deb[@]}" "${web[@]}" "${cross_arm64[@]}"
-                  "${assets[@]}") ;;
+                  "${debian13[@]}" "${assets[@]}") ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
