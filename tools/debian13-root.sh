@@ -5,6 +5,7 @@
 #   tools/debian13-root.sh                  makes the root if it is not there (or not whole)
 #   tools/debian13-root.sh run CMD [ARG...] runs CMD inside it, as root, from /
 #   tools/debian13-root.sh path             prints where it is
+#   tools/debian13-root.sh remove           deletes it (refused while anything is mounted in it)
 #
 # It lives in $KOLVEX_DEBIAN13_ROOT, by default /var/cache/kolvex/debian13, so CI's stages
 # and later runs share it. The host's /proc, /dev, /dev/pts, X socket folder and
@@ -27,17 +28,22 @@ mounted_under() {
   findmnt -rn -o TARGET | awk -v d="$1" '$0 == d || index($0, d "/") == 1' | grep -q .
 }
 
-make_root() {
-  [ -f "$complete" ] && return 0
-  "$(dirname "$0")/install-deps.sh" debian13
-  local partial=$root.partial
-  for dir in "$partial" "$root"; do
+remove_root() {
+  local dir
+  for dir in "$root.partial" "$root"; do
     if mounted_under "$dir"; then
       echo "$0: $dir has mounts in place; not touching it" >&2
       exit 1
     fi
   done
-  rm -rf "$partial" "$root"
+  rm -rf "$root.partial" "$root.partial.log" "$root"
+}
+
+make_root() {
+  [ -f "$complete" ] && return 0
+  "$(dirname "$0")/install-deps.sh" debian13
+  local partial=$root.partial
+  remove_root
   mkdir -p "$(dirname "$root")"
   echo "Making a Debian 13 root in $root (debootstrap, once)"
   local start=$SECONDS
@@ -100,6 +106,7 @@ inside() {
 case "${1:-make}" in
   make) make_root ;;
   path) echo "$root" ;;
+  remove) remove_root ;;
   run)
     shift
     [ $# -gt 0 ] || { echo "usage: $0 run CMD [ARG...]" >&2; exit 2; }
@@ -110,5 +117,5 @@ case "${1:-make}" in
     shift
     inside "$@"
     ;;
-  *) echo "usage: $0 [make | path | run CMD [ARG...]]" >&2; exit 2 ;;
+  *) echo "usage: $0 [make | path | remove | run CMD [ARG...]]" >&2; exit 2 ;;
 esac
