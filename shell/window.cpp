@@ -136,6 +136,10 @@ Result<VideoDrivers> startVideo() {
   // stack, which would cost far more memory and start-up time than the game itself. Where
   // a driver has no surface to give, the presenter takes a renderer instead.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL 3's sdl2-compat sizes Wayland windows in the output's pixels unless told not to,
+  // which halves the window at a scale of 2: the game's window is sized in the
+  // compositor's units and drawn at the output's real pixels, as SDL 2 itself does it.
+  SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
   // Real pixel sizes on Windows, so the window can be scaled to the monitor here.
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   // The icon resource is the file's icon for Explorer; the window itself keeps the
@@ -154,6 +158,10 @@ Result<VideoDrivers> startVideo() {
     return Failure{std::string("Failed to start the video driver: ") + SDL_GetError()};
   }
   endRunOnDisplayLoss();
+  // The run's one fatal line tells of every failure the game meets, in SDL's words where
+  // they help; SDL's own log lines on the way (SDL 3 logs the lost compositor) would only
+  // add to it. Set once SDL is up, which resets the priorities.
+  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
   return drivers;
 }
 
@@ -164,7 +172,6 @@ Result<GameWindow> openWindow(VideoDrivers& drivers) {
     drivers.failures.push_back(drivers.running + ": " + opened.Error());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!startNextDriver(drivers)) {
-      if (drivers.failures.size() == 1) return opened;
       return Failure{"No video driver could show the window (" + joined(drivers.failures) + ")"};
     }
   }
