@@ -8,12 +8,14 @@
 #   tools/debian13-root.sh remove           deletes it (refused while anything is mounted in it)
 #
 # It lives in $KOLVEX_DEBIAN13_ROOT, by default /var/cache/kolvex/debian13, so CI's stages
-# and later runs share it. The host's /proc, /dev, /dev/pts, X socket folder and
-# $XDG_RUNTIME_DIR (where Wayland's sockets are) are bind-mounted in for the command (in a
-# mount namespace of its own, so the mounts vanish with it however it ends, and the root on
-# disk never has them), and the host's certificate store and resolver configuration are
-# copied in so apt and npm reach the registries. Of the caller's environment only DISPLAY,
-# WAYLAND_DISPLAY, XDG_RUNTIME_DIR, TERM, CI and SDL_* reach the command.
+# and later runs share it. For the command, in a mount namespace of its own (so the mounts
+# go with it however it ends, and the root on disk never has them): the host's /proc, /dev
+# and /dev/pts are bind-mounted in; /tmp is a fresh tmpfs, with the host's X socket folder,
+# its $XDG_RUNTIME_DIR (where Wayland's sockets are) and the folders named in
+# $KOLVEX_ROOT_SHARE (space-separated) bound at their own places; the host's certificate
+# store and resolver configuration are copied in so apt and npm reach the registries. Of the
+# caller's environment only DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, TERM, CI and SDL_*
+# reach the command.
 set -euo pipefail
 root=${KOLVEX_DEBIAN13_ROOT:-/var/cache/kolvex/debian13}
 mirror=http://deb.debian.org/debian
@@ -82,9 +84,11 @@ inside() {
   bind /proc
   bind /dev
   bind /dev/pts
+  mount -t tmpfs -o mode=1777 kolvex-tmp "$root/tmp"
   mkdir -p /tmp/.X11-unix
   bind /tmp/.X11-unix
-  [ -z "${XDG_RUNTIME_DIR:-}" ] || bind "$XDG_RUNTIME_DIR"
+  local shared
+  for shared in ${XDG_RUNTIME_DIR:-} ${KOLVEX_ROOT_SHARE:-}; do bind "$shared"; done
   # Copies, not binds: the root's apt and npm use them as their own.
   rm -rf "$root/etc/ssl/certs"
   mkdir -p "$root/etc/ssl"

@@ -2,15 +2,17 @@
 # The .deb built on Debian 12 on a Debian 13 system: it installs in a Debian 13 root
 # (tools/debian13-root.sh, made once and kept) with its dependencies from Debian 13, and its
 # game plays there on each SDL 2 that Debian 13 has: its own SDL 2.32 (libsdl2-2.0-0) and
-# SDL 3 under sdl2-compat (libsdl2-compat). "Plays": the window opens titled Kolvex at the
-# game's size, the screen reader reads the title screen at the window's real pixels,
-# Enter starts a game, and closing the window ends it with status 0 and nothing on
-# standard error.
+# SDL 3 under sdl2-compat (libsdl2-compat), each under X and under Wayland (at output
+# scales 1 and 2), and sdl2-compat also on Wayland with an X server beside it. "Plays": the
+# window opens titled Kolvex at the game's size, the screen reader reads the title screen
+# at the window's real pixels, Enter starts a game, and closing the window ends it with
+# status 0 and nothing on standard error.
 #
 #   tests/debian13/run.sh path/to/kolvex_<version>_amd64.deb
 #
-# As root. The X server is this machine's (the window tests' harness, on an Xvfb of its
-# own); the game runs in the root, reaching it through the bind-mounted socket folder.
+# As root. The X servers and the compositor are this machine's (the window tests' Xvfb,
+# tests/wayland's headless sway); the game runs in the root, reaching them through the
+# bind-mounted socket folders, and takes the Wayland tests' keys through their input shim.
 set -uo pipefail
 deb=${1:?usage: $0 path/to/kolvex_VERSION_amd64.deb}
 [ -f "$deb" ] || { echo "no such file: $deb" >&2; exit 2; }
@@ -24,8 +26,9 @@ rootTool=$repo/tools/debian13-root.sh
 # shellcheck source=../xvfb.sh
 . "$(dirname "$0")/../xvfb.sh"
 
-# The window check's build and run (gtest, Xlib, Xvfb, xdotool) are the .deb test's.
-"$repo/tools/install-deps.sh" deb
+# The window checks' build and run: the .deb test's (gtest, Xlib, Xvfb, xdotool), and the
+# compositor with its tools.
+"$repo/tools/install-deps.sh" deb debian13
 "$rootTool" make || exit 1
 root=$("$rootTool" path)
 inRoot() { "$rootTool" run "$@"; }
@@ -50,9 +53,12 @@ mkdir -p "$root/var/tmp/kolvex"
 rm -f "$root"/var/tmp/kolvex/*.deb
 cp "$deb" "$root/var/tmp/kolvex/"
 inside=/var/tmp/kolvex/$(basename "$deb")
+# Mesa's EGL, GLES and GL, which SDL draws with on Wayland: every Wayland desktop has them.
+# (Without libgl1, SDL 2.32's SDL_CreateRenderer crashes on Wayland as it tries OpenGL.)
+desktop=(libegl1 libgles2 libgl1 libegl-mesa0 libgl1-mesa-dri)
 log=$(mktemp)
 inRoot sh -c "apt-get update -qq && apt-get install -y -qq --no-install-recommends \
-  --reinstall --allow-downgrades $inside ${package[*]}" >"$log" 2>&1
+  --reinstall --allow-downgrades $inside ${package[*]} ${desktop[*]}" >"$log" 2>&1
 installed=$?
 [ $installed -eq 0 ] || cat "$log"
 rm -f "$log"
@@ -93,26 +99,41 @@ for variant in "${variants[@]}"; do
   xvfb_stop
 done
 
-# --- Playing under X ---
-# The window check of tests/deb, built here with a launcher that starts the game in the root
-# with the variant named in a file beside it.
+# --- Playing ---
+# The window checks of tests/deb, built here with a launcher that starts the game in the
+# root with the variant named in a file beside it, and the input shim (copied into the
+# root) and its FIFO (bound in) when the Wayland check gives them.
 launcher=$build/kolvex-in-debian13
 cat > "$launcher" <<LAUNCHER
 #!/bin/sh
 # The installed game in the Debian 13 root, with the environment of the SDL being tested.
-exec "$rootTool" run env \$(cat "$build/game-env") /usr/games/kolvex
+shim=\${LD_PRELOAD:+LD_PRELOAD=/var/tmp/kolvex/\$(basename "\$LD_PRELOAD")}
+input=\${KOLVEX_TEST_INPUT:+KOLVEX_TEST_INPUT=\$KOLVEX_TEST_INPUT}
+share=\${KOLVEX_TEST_INPUT:+\$(dirname "\$KOLVEX_TEST_INPUT")}
+unset LD_PRELOAD
+KOLVEX_ROOT_SHARE=\$share exec "$rootTool" run env \$(cat "$build/game-env") \$shim \$input \
+  /usr/games/kolvex
 LAUNCHER
 chmod +x "$launcher"
 cmake -S "$repo" -B "$build" -G Ninja -DKOLVEX_SHELL=OFF -DKOLVEX_TESTS=ON \
-  -DKOLVEX_DEB_TEST_GAME="$launcher" >"$build/build.log" 2>&1 &&
-  cmake --build "$build" --target installed_tests >>"$build/build.log" 2>&1
+  -DKOLVEX_DEB_TEST_GAME="$launcher" -DKOLVEX_DEB_TEST_WAYLAND=ON >"$build/build.log" 2>&1 &&
+  cmake --build "$build" --target installed_tests installed_wayland_tests \
+    >>"$build/build.log" 2>&1 &&
+  cp "$build"/tests/deb/libinstalled_input_shim.so "$root/var/tmp/kolvex/"
 built=$?
-check "the window check builds" $built "see $build/build.log"
+check "the window checks build" $built "see $build/build.log"
+# sdl2-compat alone prefers Wayland where both are there; SDL 2.32 takes X11 then.
+declare -A skipped=([sdl2]="WithAnXServerBeside" [compat]="^$")
 for variant in "${variants[@]}"; do
   [ $built -eq 0 ] || break
   echo "${gameEnv[$variant]}" > "$build/game-env"
-  (cd "$build" && ctest -L deb --output-on-failure)
+  (cd "$build" && ctest -L '^deb$' --output-on-failure)
   check "$variant under X: the title screen, play on Enter, close with status 0" $?
+  (cd "$build" && ctest -L '^deb-wayland$' -E "${skipped[$variant]}" --output-on-failure)
+  played=$?
+  beside=""
+  [ "${skipped[$variant]}" = "^$" ] && beside=", and with an X server beside"
+  check "$variant under Wayland (scales 1 and 2$beside): the title screen, play on Enter, close with 0" $played
 done
 
 finish debian13
