@@ -30,7 +30,14 @@ mounted_under() {
   findmnt -rn -o TARGET | awk -v d="$1" '$0 == d || index($0, d "/") == 1' | grep -q .
 }
 
+# Each command in the root holds a shared lock on this file while it runs (its mounts are
+# its own, unseen here); making or deleting the root takes it alone.
+lock=$root.lock
+
 remove_root() {
+  mkdir -p "$(dirname "$root")"
+  exec 8>"$lock"
+  flock -x -n 8 || { echo "$0: $root is in use by a command inside it" >&2; exit 1; }
   local dir
   for dir in "$root.partial" "$root"; do
     if mounted_under "$dir"; then
@@ -64,15 +71,23 @@ make_root() {
   fi
   mv "$partial" "$root"
   rm -f "$partial.log"
-  (run_in apt-get update -qq)
+  (in_namespace apt-get update -qq)
   touch "$complete"
+  exec 8>&-  # the lock remove_root took
   echo "Debian 13 root made in $((SECONDS - start)) s"
 }
 
-run_in() {
-  # A private mount namespace: whatever is mounted for the command goes with it when it
-  # ends, by any path (a kill too), and the host never sees the mounts.
+# A private mount namespace: whatever is mounted for the command goes with it when it
+# ends, by any path (a kill too), and the host never sees the mounts.
+in_namespace() {
   exec unshare --mount --propagation private -- "$0" __inside "$@"
+}
+
+run_in() {
+  # The lock's descriptor goes down to the command, so it is held until the command ends.
+  exec 9>"$lock"
+  flock -s 9
+  in_namespace "$@"
 }
 
 inside() {
@@ -92,7 +107,7 @@ inside() {
   # Copies, not binds: the root's apt and npm use them as their own.
   rm -rf "$root/etc/ssl/certs"
   mkdir -p "$root/etc/ssl"
-  cp -a /etc/ssl/certs "$root/etc/ssl/certs"
+  cp -rL /etc/ssl/certs "$root/etc/ssl/certs"  # the host's links lead nowhere in the root
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
   # A clean environment but for what says where the displays are and how SDL is to
   # behave; the command replaces this script, so signals and the exit status are its own.

@@ -48,8 +48,9 @@ cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmp
              libx11-dev:arm64 libxdamage-dev:arm64 libwayland-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
              dpkg-dev file)
 # The Debian 13 root (tools/debian13-root.sh): debootstrap, Debian's keys to check what it
-# fetches, unshare and findmnt for its mounts; and the headless compositor its game is
-# tried on (tests/wayland/compositor.sh: sway, grim for screenshots, jq to read its tree).
+# fetches, unshare, findmnt and flock for its mounts and its lock; and the headless
+# compositor its game is tried on (tests/wayland/compositor.sh: sway, grim for
+# screenshots, jq to read its tree).
 debian13=(debootstrap debian-archive-keyring util-linux sway grim jq)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
