@@ -107,7 +107,10 @@ Outcome runAlone(const std::string& executable, const Environment& environment, 
 std::optional<std::string> outputOf(const std::vector<std::string>& argv,
                                     const Environment& environment, Duration limit) {
   int fds[2];
-  if (pipe(fds) != 0) fail("pipe");
+  // Close-on-exec, so that only the child's standard output holds the writing end: a
+  // daemon it leaves behind (compositor.sh's sway) would otherwise keep the pipe open, and
+  // the read below would wait out the limit.
+  if (pipe2(fds, O_CLOEXEC) != 0) fail("pipe");
   const pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
