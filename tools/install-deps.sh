@@ -12,10 +12,16 @@ build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libwayland-dev
 # may bring its own.
 node=(nodejs)
 command -v npm >/dev/null 2>&1 || node+=(npm)
+# The headless Wayland compositor the window tests run the game on: sway, grim for its
+# screenshots, jq to read its window tree.
+compositor=(sway grim jq)
 # test.sh lints the page's scripts beside the C++ (clang-format, ESLint and Prettier all
-# come from npm, pinned in package-lock.json, so every release formats alike).
+# come from npm, pinned in package-lock.json, so every release formats alike). The Wayland
+# window tests run the compositor, where the game draws through Mesa's EGL and GLES
+# (software rendering).
 test=(libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
-      x11-xserver-utils libx11-dev libxdamage-dev "${node[@]}")
+      x11-xserver-utils libx11-dev libxdamage-dev "${compositor[@]}" libegl1 libgles2
+      libegl-mesa0 libgl1-mesa-dri "${node[@]}")
 bench=(libbenchmark-dev)
 # Debian's unversioned names, which each release points at its own clang: the versioned
 # ones (libclang-rt-14-dev, ...) are one release's only.
@@ -48,10 +54,9 @@ cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmp
              libx11-dev:arm64 libxdamage-dev:arm64 libwayland-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
              dpkg-dev file)
 # The Debian 13 root (tools/debian13-root.sh): debootstrap, Debian's keys to check what it
-# fetches, unshare, findmnt and flock for its mounts and its lock; and the headless
-# compositor its game is tried on (tests/wayland/compositor.sh: sway, grim for
-# screenshots, jq to read its tree).
-debian13=(debootstrap debian-archive-keyring util-linux sway grim jq)
+# fetches, unshare, findmnt and flock for its mounts and its lock; and the compositor its
+# game is tried on.
+debian13=(debootstrap debian-archive-keyring util-linux "${compositor[@]}")
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 

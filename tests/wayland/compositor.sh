@@ -7,8 +7,9 @@
 #   tests/wayland/compositor.sh start [SCALE]
 #       Starts sway with one headless output of 1280 x 1024 pixels at SCALE (default 1)
 #       and prints, a line each, the variables its clients need, for `eval`:
-#         export WAYLAND_DISPLAY=wayland-1
-#         export XDG_RUNTIME_DIR=/tmp/kolvex-wayland-...  (the compositor's own folder)
+#         export WAYLAND_DISPLAY=wayland-N                (the name sway chose)
+#         export XDG_RUNTIME_DIR=/tmp/kolvex-wayland-...  (the compositor's own folder,
+#                                                          in $TMPDIR when that is set)
 #         export SWAYSOCK=...                             (for swaymsg)
 #         export KOLVEX_COMPOSITOR_PID=...                (sway's process)
 #       DISPLAY must be unset for its clients.
@@ -39,42 +40,59 @@ asUser() {
   fi
 }
 
+# The name of the Wayland socket in the compositor's folder.
+waylandDisplay() {
+  local path
+  path=$(find "$1" -maxdepth 1 -type s -name 'wayland-*' -print -quit)
+  echo "${path##*/}"
+}
+
 start() {
   local scale=${1:-1}
   command -v sway >/dev/null || die "sway is not installed"
-  if [ "$(id -u)" -eq 0 ] && ! id -u "$testUser" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-      "$testUser"
+  # Tests started side by side may race to make the user: the loser waits for it.
+  if [ "$(id -u)" -eq 0 ]; then
+    for _ in $(seq 50); do
+      id -u "$testUser" >/dev/null 2>&1 && break
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+        "$testUser" 2>/dev/null || sleep 0.1
+    done
+    id -u "$testUser" >/dev/null 2>&1 || die "cannot make the user $testUser"
   fi
   local dir
-  dir=$(mktemp -d /tmp/kolvex-wayland-XXXXXX)
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/kolvex-wayland-XXXXXX")
   chmod 0700 "$dir"
   [ "$(id -u)" -ne 0 ] || chown "$testUser:" "$dir"
-  # No bar, no wallpaper, no XWayland; one output whose scale the tests choose.
+  # No bar, no wallpaper (swaybg), no XWayland, no borders; every window floating at the
+  # size it asks for, as on a desktop that does not tile; one output whose scale the
+  # tests choose.
   cat > "$dir/config" <<CONFIG
 xwayland disable
 output HEADLESS-1 resolution ${outputWidth}x${outputHeight} position 0 0 scale $scale
-output * bg #000000 solid_color
 default_border none
 default_floating_border none
 focus_follows_mouse no
+for_window [tiling] floating enable
 CONFIG
   [ "$(id -u)" -ne 0 ] || chown "$testUser:" "$dir/config"
-  # sway's own log stays in the folder, for when something fails.
+  # Its output goes to the log alone (a caller reading ours sees the end of it), and it
+  # runs in a session of its own, untouched by the caller's terminal.
   (
     cd /
+    exec >"$dir/sway.log" 2>&1 </dev/null
     asUser env -i PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir" WLR_BACKENDS=headless \
       WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
-      setsid sway --config "$dir/config" >"$dir/sway.log" 2>&1 </dev/null
+      setsid sway --config "$dir/config"
   ) &
   local pid=$!
   echo "$pid" > "$dir/sway.pid"
   # Ready once its IPC socket answers with the output in place.
-  local socket=""
+  local socket="" display=""
   for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || { cat "$dir/sway.log" >&2; rm -rf "$dir"; die "sway ended"; }
-    socket=$(find "$dir" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
-    if [ -n "$socket" ] && [ -S "$dir/wayland-1" ] &&
+    socket=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*.sock' -print -quit)
+    display=$(waylandDisplay "$dir")
+    if [ -n "$socket" ] && [ -n "$display" ] &&
       SWAYSOCK=$socket swaymsg -t get_outputs >/dev/null 2>&1; then
       break
     fi
@@ -82,7 +100,7 @@ CONFIG
     sleep 0.05
   done
   [ -n "$socket" ] || { kill "$pid"; cat "$dir/sway.log" >&2; rm -rf "$dir"; die "sway did not start"; }
-  echo "export WAYLAND_DISPLAY=wayland-1"
+  echo "export WAYLAND_DISPLAY=$display"
   echo "export XDG_RUNTIME_DIR=$dir"
   echo "export SWAYSOCK=$socket"
   echo "export KOLVEX_COMPOSITOR_PID=$pid"
@@ -106,10 +124,11 @@ stop() {
 run() {
   local dir=${XDG_RUNTIME_DIR:-}
   [ -f "$dir/sway.pid" ] || die "no compositor of this script in '$dir'"
-  local socket
-  socket=$(find "$dir" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
+  local socket display
+  socket=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*.sock' -print -quit)
+  display=$(waylandDisplay "$dir")
   unset DISPLAY WAYLAND_SOCKET
-  export WAYLAND_DISPLAY=wayland-1 SWAYSOCK=$socket
+  export WAYLAND_DISPLAY=$display SWAYSOCK=$socket
   asUser "$@"
 }
 

@@ -123,7 +123,7 @@ TEST_P(WaylandTest, EnterStartsPlayAndLeftAndRightMoveThePiece) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Await("title", ScreenAtScale(Screen::Title));
   keys_.Press("Return");
-  const Cells cells = fallingCells(Await("playing", checkFreshPlay));
+  const Cells cells = fallingCells(Await("playing", freshPlayAt(Scale())));
   ASSERT_EQ(cells.size(), 4u);
 
   // Gravity may move it down meanwhile; the shape and the column tell the moves apart.

@@ -29,12 +29,13 @@ std::string readAll(const std::string& path) {
 
 std::string temporaryFile(int& fd) {
   char path[] = "/tmp/kolvex-stderr-XXXXXX";
-  fd = mkstemp(path);
+  fd = mkostemp(path, O_CLOEXEC);
   if (fd < 0) fail("mkstemp");
   return path;
 }
 
-// In the child: standard input and output from and to /dev/null, standard error to the fd.
+// In the child: standard input and output from and to /dev/null, standard error to the fd
+// (which, like every other of the tests' own, closes on exec).
 void redirect(int errorFd) {
   const int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
@@ -106,16 +107,14 @@ Outcome runAlone(const std::string& executable, const Environment& environment, 
 
 std::optional<std::string> outputOf(const std::vector<std::string>& argv,
                                     const Environment& environment, Duration limit) {
+  // Close-on-exec, so that only the program's standard output holds the pipe open: a
+  // daemon it starts must not keep the read below waiting.
   int fds[2];
-  // Close-on-exec, so that only the child's standard output holds the writing end: a
-  // daemon it leaves behind (compositor.sh's sway) would otherwise keep the pipe open, and
-  // the read below would wait out the limit.
   if (pipe2(fds, O_CLOEXEC) != 0) fail("pipe");
   const pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
     dieWithParent();
-    close(fds[0]);
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
     dup2(fds[1], 1);

@@ -46,18 +46,21 @@ inline Check screenAt(Screen wanted, double scale = 1) {
 inline const Check checkTitle = screenAt(Screen::Title);
 inline const Check checkGameOver = screenAt(Screen::GameOver);
 
-// A playing screen on an empty board: a whole falling piece, the preview, score 0 and
-// nothing else.
-inline std::string checkFreshPlay(const Image& img) {
-  const Reading r = readScreen(img);
-  if (std::string seen = screenProblems(r, Screen::Playing); !seen.empty()) return seen;
-  Problems p;
-  if (r.pieceCells.size() != 4) p.Add(r.pieceCells.size(), " cells of the falling piece, not 4");
-  if (r.preview < 0) p.Add("no preview piece");
-  if (lockedCells(r.record) != 0) p.Add(lockedCells(r.record), " locked cells on a new board");
-  if (r.record.score != 0) p.Add("score ", r.record.score, ", not 0");
-  return p.Text();
+// A playing screen on an empty board, at the scale: a whole falling piece, the preview,
+// score 0 and nothing else.
+inline Check freshPlayAt(double scale) {
+  return [=](const Image& img) {
+    const Reading r = readScreen(img);
+    if (std::string seen = screenProblems(r, Screen::Playing, scale); !seen.empty()) return seen;
+    Problems p;
+    if (r.pieceCells.size() != 4) p.Add(r.pieceCells.size(), " cells of the falling piece, not 4");
+    if (r.preview < 0) p.Add("no preview piece");
+    if (lockedCells(r.record) != 0) p.Add(lockedCells(r.record), " locked cells on a new board");
+    if (r.record.score != 0) p.Add("score ", r.record.score, ", not 0");
+    return p.Text();
+  };
 }
+inline const Check checkFreshPlay = freshPlayAt(1);
 
 // The falling piece's board cells (column, row) on a playing screen, else none.
 using Cells = std::set<std::pair<int, int>>;

@@ -37,7 +37,7 @@ void ShimInput::Send(const std::string& line) {
   // The game opens its end at its first event pump; one that never does fails the test
   // rather than hanging it.
   for (int tries = 0; fifo_ < 0 && tries < 500; ++tries) {
-    fifo_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    fifo_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fifo_ < 0 && errno == ENXIO) std::this_thread::sleep_for(20ms);
   }
   const std::string text = line + "\n";
