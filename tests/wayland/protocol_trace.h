@@ -11,9 +11,13 @@
 
 namespace kolvex::testing {
 
+// A buffer of more pixels than the window has logical ones is shown at the window's size
+// either by a buffer scale or by a viewport's destination (SDL 3's way at fractional
+// scales).
 struct WindowBuffers {
-  std::set<int> scales;                 // the buffer scales set on the window's surface
-  std::set<std::pair<int, int>> sizes;  // width and height of each buffer attached to it
+  std::set<int> scales;                        // the buffer scales set on the window's surface
+  std::set<std::pair<int, int>> sizes;         // width and height of each buffer attached to it
+  std::set<std::pair<int, int>> destinations;  // of a viewport of the surface
 };
 
 // For the surface last made a window (given an xdg_surface) in the trace.

@@ -5,9 +5,11 @@
 // and how a run ends there.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -114,9 +116,16 @@ TEST_P(WaylandTest, DrawsItsPictureInBuffersAtTheOutputsScale) {
   const WindowBuffers buffers = windowBuffers(game_->ErrorOutput());
   const std::set<std::pair<int, int>> full = {{screenWidth * Scale(), screenHeight * Scale()}};
   EXPECT_EQ(buffers.sizes, full) << "sizes of the buffers of the window's surface";
-  // A scale of 1 is the protocol's default, so it need not be set.
-  EXPECT_TRUE(buffers.scales == std::set<int>{Scale()} || (Scale() == 1 && buffers.scales.empty()))
-      << "buffer scales set on the window's surface: " << ::testing::PrintToString(buffers.scales);
+  // Shown at the window's logical size by a buffer scale (1 is the protocol's default, so
+  // it need not be set) or by a viewport.
+  const bool byScale = buffers.scales == std::set<int>{Scale()} ||
+                       (Scale() == 1 && buffers.scales.empty() && buffers.destinations.empty());
+  const bool byViewport =
+      buffers.destinations == std::set<std::pair<int, int>>{{screenWidth, screenHeight}} &&
+      (buffers.scales.empty() || buffers.scales == std::set<int>{1});
+  EXPECT_TRUE(byScale || byViewport)
+      << "buffer scales set on the window's surface: " << ::testing::PrintToString(buffers.scales)
+      << "; its viewport's sizes: " << ::testing::PrintToString(buffers.destinations);
 }
 
 TEST_P(WaylandTest, EnterStartsPlayAndLeftAndRightMoveThePiece) {
