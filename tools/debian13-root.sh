@@ -9,8 +9,8 @@
 #
 # It lives in $KOLVEX_DEBIAN13_ROOT, by default /var/cache/kolvex/debian13, so CI's stages
 # and later runs share it. For the command, in a mount namespace of its own (so the mounts
-# go with it however it ends, and the root on disk never has them): the host's /proc, /dev
-# and /dev/pts are bind-mounted in; /tmp is a fresh tmpfs, with the host's X socket folder,
+# go with it however it ends, and the root on disk never has them): the host's /proc, /dev,
+# /dev/pts and /dev/shm are bind-mounted in; /tmp is a fresh tmpfs, with the host's X socket folder,
 # its $XDG_RUNTIME_DIR (where Wayland's sockets are) and the folders named in
 # $KOLVEX_ROOT_SHARE (space-separated) bound at their own places; the host's certificate
 # store and resolver configuration are copied in so apt and npm reach the registries. Of the
@@ -99,6 +99,7 @@ inside() {
   bind /proc
   bind /dev
   bind /dev/pts
+  bind /dev/shm  # shared memory (shm_open): Wayland's buffers, sway's and grim's among them
   mount -t tmpfs -o mode=1777 kolvex-tmp "$root/tmp"
   mkdir -p /tmp/.X11-unix
   bind /tmp/.X11-unix
