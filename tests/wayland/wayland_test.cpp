@@ -64,8 +64,7 @@ class WaylandTest : public ::testing::TestWithParam<OutputScale> {
   Image Screenshot() const { return compositor_->Screenshot(*view_); }
 
   Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
-    return awaitScreen(
-        what, check, [this] { return Screenshot(); }, limit);
+    return awaitScreen(what, check, [this] { return Screenshot(); }, limit);
   }
   Check ScreenAtScale(Screen screen) const { return screenAt(screen, Scale()); }
 

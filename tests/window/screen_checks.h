@@ -106,8 +106,7 @@ inline std::pair<Image, bool> waitForShot(const std::function<Image()>& shoot,
 // screenshot in a file named for the test.
 inline Image awaitScreen(const std::string& what, const Check& check,
                          const std::function<Image()>& shoot, Duration limit = 5s) {
-  auto [shot, ok] = waitForShot(
-      shoot, [&](const Image& img) { return check(img).empty(); }, limit);
+  auto [shot, ok] = waitForShot(shoot, [&](const Image& img) { return check(img).empty(); }, limit);
   if (!ok) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = cat(info->name(), "-", what, ".ppm");
