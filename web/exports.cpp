@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw/colors.h"
+#include "flow/screen_names.h"
 #include "portable/controller.h"
 #include "portable/key_bits.h"
 #include "portable/mp3_check.h"
@@ -66,16 +67,7 @@ KOLVEX_EXPORT(screen) int screen() {
   return static_cast<int>(game->State());
 }
 KOLVEX_EXPORT(screenName) const char* screenName() {
-  switch (game->State()) {
-    case kolvex::StateStart:
-      return "title";
-    case kolvex::StatePlaying:
-      return "playing";
-    case kolvex::StateGameOver:
-      return "game_over";
-    default:
-      return "";
-  }
+  return kolvex::screenName(game->State()).data();
 }
 
 // The keys the frame's key word holds: key i is bit 1 << i, named by keyName(i).

@@ -64,8 +64,7 @@ class WaylandTest : public ::testing::TestWithParam<OutputScale> {
   Image Screenshot() const { return compositor_->Screenshot(*view_); }
 
   Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
-    return awaitScreen(
-        what, check, [this] { return Screenshot(); }, limit);
+    return awaitScreen(what, check, [this] { return Screenshot(); }, limit);
   }
   Check ScreenAtScale(Screen screen) const { return screenAt(screen, Scale()); }
 
@@ -126,6 +125,13 @@ TEST_P(WaylandTest, DrawsItsPictureInBuffersAtTheOutputsScale) {
   EXPECT_TRUE(byScale || byViewport)
       << "buffer scales set on the window's surface: " << ::testing::PrintToString(buffers.scales)
       << "; its viewport's sizes: " << ::testing::PrintToString(buffers.destinations);
+  // A fixed size, so that a tiling compositor floats the window rather than stretching it.
+  for (const char* request : {"set_min_size", "set_max_size"}) {
+    EXPECT_TRUE(std::regex_search(
+        game_->ErrorOutput(), std::regex(cat(R"(xdg_toplevel@\d+\.)", request, R"(\()", screenWidth,
+                                             ", ", screenHeight, R"(\))"))))
+        << "no " << request << "(" << screenWidth << ", " << screenHeight << ")";
+  }
 }
 
 TEST_P(WaylandTest, EnterStartsPlayAndLeftAndRightMoveThePiece) {
@@ -138,11 +144,11 @@ TEST_P(WaylandTest, EnterStartsPlayAndLeftAndRightMoveThePiece) {
   // Gravity may move it down meanwhile; the shape and the column tell the moves apart.
   keys_.Press("Left");
   const Cells left = AwaitChange(cells);
-  EXPECT_EQ(shape(left), shape(cells)) << "Left changed the piece's shape";
+  EXPECT_EQ(shapeOf(left), shapeOf(cells)) << "Left changed the piece's shape";
   EXPECT_EQ(leftColumn(left), leftColumn(cells) - 1) << "Left did not move one column left";
   keys_.Press("Right");
   const Cells right = AwaitChange(left);
-  EXPECT_EQ(shape(right), shape(left)) << "Right changed the piece's shape";
+  EXPECT_EQ(shapeOf(right), shapeOf(left)) << "Right changed the piece's shape";
   EXPECT_EQ(leftColumn(right), leftColumn(left) + 1) << "Right did not move one column right";
   CloseAndExpectCleanExit();
 }
@@ -158,6 +164,33 @@ TEST_P(WaylandTest, LosingTheCompositorEndsTheRunWithTheFatalLine) {
   EXPECT_TRUE(std::regex_match(game_->ErrorOutput(),
                                fatalLinePattern("Lost the connection to the display")))
       << game_->ErrorOutput();
+}
+
+// Drivers named in order: one that cannot start (no X server here) is passed over for the
+// next.
+TEST_P(WaylandTest, PassesOverADriverThatCannotStart) {
+  ASSERT_NO_FATAL_FAILURE(Start({"SDL_VIDEODRIVER=x11,wayland"}));
+  Await("title", ScreenAtScale(Screen::Title));
+  CloseAndExpectCleanExit();
+}
+
+// With no EGL, SDL's renderer cannot draw on Wayland, which has no window surface either:
+// the one fatal line names the driver and why.
+TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
+  compositor_.emplace(Scale());
+  Environment environment = compositor_->ClientEnvironment();
+  for (const char* more : {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=wayland,x11",
+                           "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"}) {
+    environment.push_back(more);
+  }
+  Program game(KOLVEX_EXECUTABLE, environment);
+  const std::optional<int> status = game.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(*status, 1);
+  EXPECT_TRUE(std::regex_match(
+      game.ErrorOutput(),
+      fatalLinePattern(R"(No video driver could show the window \(wayland: .+\))")))
+      << game.ErrorOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandTest,
