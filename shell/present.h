@@ -8,6 +8,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Window;
 
 namespace kolvex {
 
@@ -34,6 +35,10 @@ class SurfacePresenter {
   bool Draw(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target);
   std::vector<std::uint32_t> scratch_;
 };
+
+// The renderer to present through where the window has no surface; null, with SDL's
+// error set, when there is none.
+SDL_Renderer* createRenderer(SDL_Window* window);
 
 // Through a renderer, for the video drivers that give a window no surface (Wayland): one
 // streaming texture, drawn at the renderer's output size and presented.

@@ -1,9 +1,9 @@
 // The least SDL2 program that does what the game's window does: a 200 x 400 canvas,
 // changed every frame and shown 60 times a second, with an audio device open as the
 // game's is. It shows its frames as the game does on each video driver: copied into the
-// window surface where the driver gives one (X11), else through SDL's renderer, one
-// streaming texture placed as the game places its picture, no vsync (Wayland). The
-// start-up benchmark holds the game against it.
+// window surface where the driver gives one (X11), else through the renderer the game
+// picks, one streaming texture placed as the game places its picture, no vsync
+// (Wayland). The start-up benchmark holds the game against it.
 #include <SDL.h>
 
 #include <chrono>
@@ -68,7 +68,7 @@ int main(int, char**) {
   SDL_Texture* texture = nullptr;
   if (surface == nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = kolvex::createRenderer(window);
     if (renderer == nullptr) return 1;
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 canvasW, canvasH);

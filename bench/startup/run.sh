@@ -2,12 +2,11 @@
 # Start-up benchmark: kolvex against the floor program (bench/startup/floor.cpp), both
 # with SDL's dummy audio driver, on a private Xvfb or, with --wayland, on a private
 # headless sway with no X server (tests/wayland/compositor.sh), where both present
-# through SDL's renderer:
-# each the median of several runs, floor and game taking turns, so that a busy moment of
-# the machine is not all one program's:
-#   time from exec to the first visible frame (7 starts each): on X11 the
-#     first non-black pixel read back from the window, on Wayland the first non-black
-#     pixel in grim's screenshot of the output once sway has mapped the window,
+# through SDL's renderer. Each measure is the median of several runs, floor and game
+# taking turns, so that a busy moment of the machine is not all one program's:
+#   time from exec to the first visible frame (7 starts each): on X11 the first
+#     non-black pixel read back from the window, on Wayland the first non-black pixel in
+#     grim's screenshot of the output once sway has mapped the window,
 #   CPU share of one core over 10 s on the title screen and, on X11 only (keys are sent
 #     by xdotool), 10 s in play, from the threads' exact times (3 runs each),
 #   peak resident memory (VmHWM), at the end of those runs.
