@@ -6,8 +6,12 @@
 #   CPU of the page's renderer process over 10 s (the game: title screen, theme playing),
 #   the renderer's peak resident memory, and the gzip size of every file but the sounds.
 #   bench/web/run.sh        (LOADS=7 by default)
+# and, with "phone", the frames of one visit on an emulated mid-range phone against the
+# floor page drawn as on a phone (bench/web/phone.mjs):
+#   bench/web/run.sh phone  (RUNS=5 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/tools/install-deps.sh" web
 "$root/web/build.sh" "$root/build-web" >/dev/null
+if [[ ${1:-} == phone ]]; then exec node "$root/bench/web/phone.mjs" "$root/build-web"; fi
 exec node "$root/bench/web/bench.mjs" "$root/build-web"
