@@ -73,7 +73,9 @@ async function precache() {
   const cache = await caches.open(cacheName);
   try {
     for (const [url, { path, digest }] of files) {
-      const response = await fetch(url, { cache: 'no-cache' });
+      // Past the HTTP cache altogether: a revalidation would let a server whose validators
+      // miss a change (the same size and time) answer 304 with the old build's file.
+      const response = await fetch(url, { cache: 'no-store' });
       if (!response.ok) throw new Error(`${path}: ${response.status}`);
       // Kept as it streams in, then read back for its digest: held whole nowhere.
       await cache.put(url, response);
