@@ -4,8 +4,10 @@
 // reaches it rather than after the whole page, as a module script would. What the game
 // tells of itself through its exports (facts.js) is read here, once: the page's colours,
 // and the facts its script needs, written into it so that it does not ask them of the
-// module as it starts, and the manifest's colours (written beside it):
+// module as it starts, and the manifest's colours (written beside it). The sounds, already
+// in OUT, give the page their versions:
 //   node web/bundle.mjs web/index.html kolvex.wasm OUT    (OUT/index.html, manifest)
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -30,6 +32,15 @@ async function readFacts(bytes) {
   exports._initialize();
   return gameFacts(exports);
 }
+// A sound's version, from its bytes in the built folder: the page asks for it by this, so
+// that a host may keep each address's file for good.
+const version = (sound) =>
+  crypto
+    .createHash('sha256')
+    .update(fs.readFileSync(path.join(out, sound)))
+    .digest('hex')
+    .slice(0, 16);
+
 const wasmBytes = fs.readFileSync(wasm);
 const facts = await readFacts(wasmBytes);
 const colourMark = 'KOLVEX_BACKGROUND';
@@ -48,8 +59,11 @@ const { outputFiles, warnings } = await esbuild.build({
   banner: { js: "'use strict';" },
   minify: true,
   target: 'es2022',
-  // The Map of key bits as its entries, which the page makes a Map again.
-  define: { KOLVEX_FACTS: JSON.stringify({ ...facts, keyBits: [...facts.keyBits] }) },
+  define: {
+    // The Map of key bits as its entries, which the page makes a Map again.
+    KOLVEX_FACTS: JSON.stringify({ ...facts, keyBits: [...facts.keyBits] }),
+    KOLVEX_SOUND_VERSIONS: JSON.stringify(facts.soundPaths.map(version)),
+  },
   logLevel: 'warning',
 });
 if (warnings.length > 0 && process.env.CI === 'true') process.exit(1);

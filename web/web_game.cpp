@@ -1,5 +1,7 @@
 #include "web/web_game.h"
 
+#include <cstddef>
+
 #include "portable/key_bits.h"
 
 namespace kolvex {
@@ -19,13 +21,19 @@ int WebGame::Frame(double milliseconds, std::uint32_t keyBits) {
   // The canvas packs 0xAARRGGBB; an ImageData wants the bytes R, G, B, A. Every pixel the
   // game draws is opaque, so premultiplied and straight alpha agree.
   const std::uint32_t* pixels = canvas_.Pixels();
+  std::uint32_t difference = 0;
   for (int i = 0; i < screenWidth * screenHeight; ++i) {
     const std::uint32_t p = pixels[i];
-    rgba_[i * 4] = static_cast<std::uint8_t>(p >> 16);
-    rgba_[i * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
-    rgba_[i * 4 + 2] = static_cast<std::uint8_t>(p);
-    rgba_[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
+    std::uint8_t* rgba = &rgba_[static_cast<std::size_t>(i) * 4];
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(p >> 16),
+                                   static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p),
+                                   static_cast<std::uint8_t>(p >> 24)};
+    for (int c = 0; c < 4; ++c) {
+      difference |= static_cast<std::uint32_t>(rgba[c] ^ bytes[c]);
+      rgba[c] = bytes[c];
+    }
   }
+  changed_ = difference != 0;
   return due.ticks;
 }
 

@@ -8,6 +8,8 @@
 // The floor runs through phases of the same lengths, its play as long as the game's of the
 // same run. bench/web/run.sh phone calls this:
 //   node bench/web/phone.mjs BUILT_FOLDER    (RUNS=5 by default; SLOWDOWN=4)
+// TRACE=FILE keeps Chromium's performance trace of the first visit of the game there, for
+// DevTools' Performance panel or bench/web/long-tasks.mjs.
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,6 +24,20 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
 const phases = ['load', 'title', 'play', 'game over'];
 const seconds = { load: 3, title: 2, 'game over': 4 };
 const playLimit = 120; // seconds: a game that has not ended by then has gone wrong
+
+// What the page's threads do, with the script's functions sampled and the frames marked.
+const traceCategories = [
+  'devtools.timeline',
+  'disabled-by-default-devtools.timeline',
+  'disabled-by-default-devtools.timeline.frame',
+  'disabled-by-default-v8.cpu_profiler',
+  'v8',
+  'v8.execute',
+  'blink',
+  'blink.user_timing',
+  'cc',
+  'loading',
+];
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 
@@ -99,8 +115,9 @@ async function navigate(page, url) {
 }
 
 // One visit of the game; returns its gaps by phase and how long its play took.
-async function gameVisit(browser, url) {
+async function gameVisit(browser, url, trace) {
   const { context, page, session, screen } = await phoneTab(browser);
+  if (trace) await browser.startTracing(page, { path: trace, categories: traceCategories });
   try {
     const since = await navigate(page, url);
     await page.waitForTimeout(seconds.load * 1000 - since());
@@ -122,6 +139,7 @@ async function gameVisit(browser, url) {
     const ends = [seconds.load * 1000, titleEnd, playEnd, since()];
     return { gaps: gapsByPhase(times, ends), play: playEnd - titleEnd };
   } finally {
+    if (trace) await browser.stopTracing();
     await context.close();
   }
 }
@@ -156,7 +174,7 @@ await warm.goto(floorUrl);
 await warm.close();
 const visits = { game: [], floor: [] };
 for (let i = 0; i < runs; i++) {
-  const game = await gameVisit(browser, gameUrl);
+  const game = await gameVisit(browser, gameUrl, i === 0 ? process.env.TRACE : undefined);
   visits.game.push(game);
   visits.floor.push(await floorVisit(browser, floorUrl, game.play));
 }

@@ -212,7 +212,7 @@ describe('the installed app', () => {
         });
       });
       assert.notEqual(install, 'redundant', 'the new build did not install');
-      await game.visit();
+      // It takes over, and the page, on its title screen, reloads into it.
       await game.until(isNew, undefined, 30000);
       await game.started();
       const now = await cacheNames(game);
