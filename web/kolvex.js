@@ -214,6 +214,16 @@ function run(game, { width, height }, inputs, screen, onScreen, firstFrameUp) {
   frame(performance.now());
 }
 
+// Resolves when the page next has nothing to do (soon, where the browser cannot tell): the
+// sounds' requests and the audio device wait until the title is on the screen.
+function idle() {
+  return new Promise((resolve) =>
+    window.requestIdleCallback
+      ? requestIdleCallback(resolve, { timeout: 1000 })
+      : setTimeout(resolve, 50),
+  );
+}
+
 async function main() {
   output = new SoundOutput();
   let game = null;
@@ -248,6 +258,7 @@ async function main() {
   let controls = null;
   let screenName = 'title';
   Promise.all([gameLoaded, firstFrame])
+    .then(idle)
     .then(() => {
       output.open();
       output.context.addEventListener('statechange', () => showSoundLine(controls));

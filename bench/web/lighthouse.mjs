@@ -65,6 +65,13 @@ try {
       `${name}: ${scores.join(', ')}; total blocking time ${ms('total-blocking-time')}, ` +
         `largest contentful paint ${ms('largest-contentful-paint')}`,
     );
+    // The page's long tasks, as Lighthouse saw them (not slowed; it simulates the slowdown).
+    for (const { url: where, startTime, duration } of lhr.audits['long-tasks'].details?.items ??
+      []) {
+      console.log(
+        `  long task at ${Math.round(startTime)} ms: ${Math.round(duration)} ms (${where})`,
+      );
+    }
     for (const category of categories) {
       for (const { id, weight } of lhr.categories[category].auditRefs) {
         const { score, scoreDisplayMode, title, displayValue } = lhr.audits[id];
