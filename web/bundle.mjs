@@ -5,9 +5,8 @@
 // tells of itself through its exports (facts.js) is read here, once: the page's colours,
 // and the facts its script needs, written into it so that it does not ask them of the
 // module as it starts, and the manifest's colours (written beside it). The sounds, already
-// in OUT, give the page their versions:
+// in OUT, give the page their addresses:
 //   node web/bundle.mjs web/index.html kolvex.wasm OUT    (OUT/index.html, manifest)
-import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -15,6 +14,7 @@ import * as esbuild from 'esbuild';
 
 import { gameFacts } from './facts.js';
 import { writeManifest } from './manifest.mjs';
+import { addressOf, digest } from './precache.mjs';
 
 const [source, wasm, out] = process.argv.slice(2);
 const page = fs.readFileSync(source, 'utf8');
@@ -32,14 +32,8 @@ async function readFacts(bytes) {
   exports._initialize();
   return gameFacts(exports);
 }
-// A sound's version, from its bytes in the built folder: the page asks for it by this, so
-// that a host may keep each address's file for good.
-const version = (sound) =>
-  crypto
-    .createHash('sha256')
-    .update(fs.readFileSync(path.join(out, sound)))
-    .digest('hex')
-    .slice(0, 16);
+// The address the page asks for a sound by, from its bytes in the built folder.
+const soundAddress = (sound) => addressOf(sound, digest(fs.readFileSync(path.join(out, sound))));
 
 const wasmBytes = fs.readFileSync(wasm);
 const facts = await readFacts(wasmBytes);
@@ -62,7 +56,7 @@ const { outputFiles, warnings } = await esbuild.build({
   define: {
     // The Map of key bits as its entries, which the page makes a Map again.
     KOLVEX_FACTS: JSON.stringify({ ...facts, keyBits: [...facts.keyBits] }),
-    KOLVEX_SOUND_VERSIONS: JSON.stringify(facts.soundPaths.map(version)),
+    KOLVEX_SOUND_ADDRESSES: JSON.stringify(facts.soundPaths.map(soundAddress)),
   },
   logLevel: 'warning',
 });

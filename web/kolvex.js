@@ -14,6 +14,7 @@ import { WakeLock } from './wake_lock.js';
 import { wasiImports } from './wasi.js';
 
 const page = {
+  name: document.getElementById('name'),
   canvas: document.getElementById('screen'),
   soundLine: document.getElementById('sound'),
   controls: document.getElementById('controls'),
@@ -28,6 +29,7 @@ function fail(error) {
   output?.close();
   const message = error instanceof Fatal ? error.message : String(error?.message ?? error);
   const line = fatalLine(message);
+  page.name.remove();
   page.canvas.remove();
   page.soundLine.remove();
   page.controls.remove();
@@ -104,11 +106,10 @@ async function checkMp3(game, path, file) {
 // the title's theme at once, the game-over music once they are in, so that the title and
 // its theme never wait on the largest file. A game can be played before any is in.
 async function loadSounds(game, soundPaths, players) {
-  // The build gives each sound's address its digest, so a host may keep the files long.
-  // eslint-disable-next-line no-undef
-  const address = (i) => `${soundPaths[i]}?${KOLVEX_SOUND_VERSIONS[i]}`;
   const read = async (i) => {
-    const file = await readFile(soundPaths[i], address(i));
+    // By the address the build gave it, with its digest, so that a host may keep it long.
+    // eslint-disable-next-line no-undef
+    const file = await readFile(soundPaths[i], KOLVEX_SOUND_ADDRESSES[i]);
     await checkMp3(game, soundPaths[i], file);
     return file;
   };

@@ -7,7 +7,7 @@
 // not it), so a server caught in the middle of an update fails the install (the next visit
 // tries again) rather than mixing two builds. The new worker waits until the open page has all of its own files
 // (offline.js sends "take over"), then deletes the older builds' caches.
-const build = 'KOLVEX_BUILD'; // { name, pieceSize, files: [{ path, digest }] }
+const build = 'KOLVEX_BUILD'; // { name, pieceSize, files: [{ path, digest, address }] }
 
 const cachePrefix = `kolvex ${self.registration.scope} `;
 const cacheName = cachePrefix + build.name;
@@ -70,9 +70,10 @@ async function digestOf(stream) {
 }
 
 // Fetches the file into the cache and tells whether it is this build's: kept as it
-// streams in, then read back for its digest, held whole nowhere.
-async function fetchChecked(cache, url, { path, digest }, mode) {
-  const response = await fetch(url, { cache: mode });
+// streams in, then read back for its digest, held whole nowhere. It is asked for by the
+// address the page asks by, so the HTTP cache has what the page fetched.
+async function fetchChecked(cache, url, { path, digest, address: asked }, mode) {
+  const response = await fetch(address(asked), { cache: mode });
   if (!response.ok) throw new Error(`${path}: ${response.status}`);
   await cache.put(url, response);
   return (await digestOf((await cache.match(url)).body)) === digest;

@@ -9,9 +9,15 @@
 # and, with "phone", the frames of one visit on an emulated mid-range phone against the
 # floor page drawn as on a phone (bench/web/phone.mjs):
 #   bench/web/run.sh phone  (RUNS=5 by default)
+# and, with "lighthouse", Lighthouse's audits, mobile and desktop, of the page as
+# web/serve.mjs serves it (bench/web/lighthouse.mjs):
+#   bench/web/run.sh lighthouse
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/tools/install-deps.sh" web
 "$root/web/build.sh" "$root/build-web" >/dev/null
-if [[ ${1:-} == phone ]]; then exec node "$root/bench/web/phone.mjs" "$root/build-web"; fi
+case ${1:-} in
+  phone) exec node "$root/bench/web/phone.mjs" "$root/build-web" ;;
+  lighthouse) exec node "$root/bench/web/lighthouse.mjs" "$root/build-web" ;;
+esac
 exec node "$root/bench/web/bench.mjs" "$root/build-web"
