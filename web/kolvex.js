@@ -102,10 +102,11 @@ async function checkMp3(game, path, file) {
   }
 }
 
-// Reads, checks and hands each sound to its player as it comes in: the lock's sound and
-// the title's theme at once, the game-over music once they are in, so that the title and
-// its theme never wait on the largest file. A game can be played before any is in.
-async function loadSounds(game, soundPaths, players) {
+// Reads, checks and hands each sound to its player as it comes in and the audio output
+// (`audio`, a promise) is open: the lock's sound and the title's theme at once, the
+// game-over music once they are in, so that the title and its theme never wait on the
+// largest file. A game can be played before any is in.
+async function loadSounds(game, soundPaths, players, audio) {
   const read = async (i) => {
     // By the address the build gave it, with its digest, so that a host may keep it long.
     // eslint-disable-next-line no-undef
@@ -113,8 +114,9 @@ async function loadSounds(game, soundPaths, players) {
     await checkMp3(game, soundPaths[i], file);
     return file;
   };
-  const music = (i) => read(i).then((file) => players[i].attach(file, fail));
-  const lock = read(0)
+  const readForOutput = (i) => Promise.all([read(i), audio]).then(([file]) => file);
+  const music = (i) => readForOutput(i).then((file) => players[i].attach(file, fail));
+  const lock = readForOutput(0)
     .then((file) => readHead(soundPaths[0], file, file.size))
     .then((bytes) => decodeSound(output, soundPaths[0], bytes))
     .then((buffer) => players[0].attach(buffer));
@@ -258,12 +260,16 @@ async function main() {
   const firstFrame = new Promise((resolve) => (firstFrameUp = resolve));
   let controls = null;
   let screenName = 'title';
+  // The requests first, then, at the next idle moment, the audio device, whose opening is
+  // the longest single piece of the page's start after its first frame.
   Promise.all([gameLoaded, firstFrame])
     .then(idle)
     .then(() => {
-      output.open();
-      output.context.addEventListener('statechange', () => showSoundLine(controls));
-      return loadSounds(game, known.soundPaths, players);
+      const audio = idle().then(() => {
+        output.open();
+        output.context.addEventListener('statechange', () => showSoundLine(controls));
+      });
+      return loadSounds(game, known.soundPaths, players, audio);
     })
     // With all of its files in, the page can be kept for offline play.
     .then(() => keepOffline(() => screenName === 'title'))
