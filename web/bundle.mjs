@@ -4,7 +4,8 @@
 // reaches it rather than after the whole page, as a module script would. What the game
 // tells of itself through its exports (facts.js) is read here, once: the page's colours,
 // and the facts its script needs, written into it so that it does not ask them of the
-// module as it starts, and the manifest's colours (written beside it):
+// module as it starts, and the manifest's colours (written beside it). The sounds, already
+// in OUT, give the page their addresses:
 //   node web/bundle.mjs web/index.html kolvex.wasm OUT    (OUT/index.html, manifest)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -13,6 +14,7 @@ import * as esbuild from 'esbuild';
 
 import { gameFacts } from './facts.js';
 import { writeManifest } from './manifest.mjs';
+import { addressOf, digest } from './precache.mjs';
 
 const [source, wasm, out] = process.argv.slice(2);
 const page = fs.readFileSync(source, 'utf8');
@@ -30,6 +32,9 @@ async function readFacts(bytes) {
   exports._initialize();
   return gameFacts(exports);
 }
+// The address the page asks for a sound by, from its bytes in the built folder.
+const soundAddress = (sound) => addressOf(sound, digest(fs.readFileSync(path.join(out, sound))));
+
 const wasmBytes = fs.readFileSync(wasm);
 const facts = await readFacts(wasmBytes);
 const colourMark = 'KOLVEX_BACKGROUND';
@@ -48,8 +53,11 @@ const { outputFiles, warnings } = await esbuild.build({
   banner: { js: "'use strict';" },
   minify: true,
   target: 'es2022',
-  // The Map of key bits as its entries, which the page makes a Map again.
-  define: { KOLVEX_FACTS: JSON.stringify({ ...facts, keyBits: [...facts.keyBits] }) },
+  define: {
+    // The Map of key bits as its entries, which the page makes a Map again.
+    KOLVEX_FACTS: JSON.stringify({ ...facts, keyBits: [...facts.keyBits] }),
+    KOLVEX_SOUND_ADDRESSES: JSON.stringify(facts.soundPaths.map(soundAddress)),
+  },
   logLevel: 'warning',
 });
 if (warnings.length > 0 && process.env.CI === 'true') process.exit(1);

@@ -43,6 +43,11 @@ KOLVEX_EXPORT(frame) int frame(double milliseconds, std::uint32_t keyBits) {
   return game->Frame(milliseconds, keyBits);
 }
 
+// Whether the last frame's picture differs from the frame's before (the first's from none).
+KOLVEX_EXPORT(changed) int changed() {
+  return game->Changed() ? 1 : 0;
+}
+
 // The last frame's picture: screenWidth x screenHeight RGBA pixels.
 KOLVEX_EXPORT(pixels) const std::uint8_t* pixels() {
   return game->Rgba();

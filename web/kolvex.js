@@ -14,6 +14,7 @@ import { WakeLock } from './wake_lock.js';
 import { wasiImports } from './wasi.js';
 
 const page = {
+  name: document.getElementById('name'),
   canvas: document.getElementById('screen'),
   soundLine: document.getElementById('sound'),
   controls: document.getElementById('controls'),
@@ -28,6 +29,7 @@ function fail(error) {
   output?.close();
   const message = error instanceof Fatal ? error.message : String(error?.message ?? error);
   const line = fatalLine(message);
+  page.name.remove();
   page.canvas.remove();
   page.soundLine.remove();
   page.controls.remove();
@@ -36,13 +38,13 @@ function fail(error) {
   console.error(line);
 }
 
-// The response for the file at `path`, relative to the page, or Fatal worded as the
-// desktop's embedded file tree words it.
-async function openFile(path) {
+// The response for the file at `path`, relative to the page, asked for at `address`, or
+// Fatal worded as the desktop's embedded file tree words it.
+async function openFile(path, address) {
   const where = `Failed to read embedded file: open ${path}`;
   let response;
   try {
-    response = await fetch(path);
+    response = await fetch(address);
   } catch (error) {
     throw new Fatal(`${where}: ${error.message}`);
   }
@@ -53,11 +55,21 @@ async function openFile(path) {
   return response;
 }
 
-// The whole file at `path`.
-async function readFile(path) {
-  const response = await openFile(path);
+// The whole file at `path`, asked for at `address`, as a Blob: its bytes stay with the
+// browser, which takes them in off the page's thread.
+async function readFile(path, address) {
+  const response = await openFile(path, address);
   try {
-    return await response.arrayBuffer();
+    return await response.blob();
+  } catch (error) {
+    throw new Fatal(`Failed to read embedded file: read ${path}: ${error.message}`);
+  }
+}
+
+// The first `count` bytes of the Blob `file`, read from `path`.
+async function readHead(path, file, count) {
+  try {
+    return await file.slice(0, count).arrayBuffer();
   } catch (error) {
     throw new Fatal(`Failed to read embedded file: read ${path}: ${error.message}`);
   }
@@ -75,27 +87,41 @@ async function loadGame(imports) {
   return instance.exports;
 }
 
-// A file cut short fails as on the desktop, before it could go quiet in a game.
-function checkMp3(game, path, bytes) {
+// A file cut short fails as on the desktop, before it could go quiet in a game. Only its
+// head is read: the check needs its length and first frames.
+async function checkMp3(game, path, file) {
   let head = 0;
-  for (let need = Math.min(bytes.byteLength, 4096); need > head;) {
+  for (let need = Math.min(file.size, 4096); need > head;) {
     head = need;
+    const bytes = new Uint8Array(await readHead(path, file, head));
     // The buffer may grow the memory, which replaces game.memory.buffer: ask for it first.
     const at = game.buffer(head);
-    new Uint8Array(game.memory.buffer, at, head).set(new Uint8Array(bytes, 0, head));
-    need = game.checkMp3(bytes.byteLength);
+    new Uint8Array(game.memory.buffer, at, head).set(bytes);
+    need = game.checkMp3(file.size);
     if (need < 0) throw new Fatal(`Failed to decode MP3: ${text(game, game.message())}`);
   }
 }
 
-// Checks, decodes and hands each sound to its player as it comes in.
-async function loadSounds(game, soundPaths, files, players) {
-  soundPaths.forEach((path, i) => checkMp3(game, path, files[i]));
-  await Promise.all([
-    decodeSound(output, soundPaths[0], files[0]).then((buffer) => players[0].attach(buffer)),
-    players[1].attach(files[1], fail),
-    players[2].attach(files[2], fail),
-  ]);
+// Reads, checks and hands each sound to its player as it comes in and the audio output
+// (`audio`, a promise) is open: the lock's sound and the title's theme at once, the
+// game-over music once they are in, so that the title and its theme never wait on the
+// largest file. A game can be played before any is in.
+async function loadSounds(game, soundPaths, players, audio) {
+  const read = async (i) => {
+    // By the address the build gave it, with its digest, so that a host may keep it long.
+    // eslint-disable-next-line no-undef
+    const file = await readFile(soundPaths[i], KOLVEX_SOUND_ADDRESSES[i]);
+    await checkMp3(game, soundPaths[i], file);
+    return file;
+  };
+  const readForOutput = (i) => Promise.all([read(i), audio]).then(([file]) => file);
+  const music = (i) => readForOutput(i).then((file) => players[i].attach(file, fail));
+  const lock = readForOutput(0)
+    .then((file) => readHead(soundPaths[0], file, file.size))
+    .then((bytes) => decodeSound(output, soundPaths[0], bytes))
+    .then((buffer) => players[0].attach(buffer));
+  await Promise.all([lock, music(1)]);
+  await music(2);
 }
 
 // The window's room as the layout needs it: its CSS size, pixel ratio and safe area.
@@ -163,16 +189,17 @@ function run(game, { width, height }, inputs, screen, onScreen, firstFrameUp) {
     try {
       const keyBits = inputs.reduce((bits, input) => bits | input.sample(), 0);
       const ticks = game.frame(milliseconds, keyBits);
-      // A frame that ran no tick shows what the last one showed.
-      if (ticks > 0 || first) {
-        if (rgba === null || rgba.buffer !== game.memory.buffer) {
-          rgba = new Uint8ClampedArray(game.memory.buffer, game.pixels(), width * height * 4);
-        }
-        screen.present(rgba);
-        if (game.screen() !== shown) {
-          shown = game.screen();
-          onScreen(text(game, game.screenName()));
-        }
+      // Pixels in a memory the game has since grown are gone: they are shown anew.
+      const moved = rgba === null || rgba.buffer !== game.memory.buffer;
+      if (moved) {
+        rgba = new Uint8ClampedArray(game.memory.buffer, game.pixels(), width * height * 4);
+      }
+      // A picture that did not change stays as it is: on a phone, each copy to the device's
+      // pixels costs much of a frame.
+      if (first || moved || game.changed()) screen.present(rgba);
+      if ((ticks > 0 || first) && game.screen() !== shown) {
+        shown = game.screen();
+        onScreen(text(game, game.screenName()));
       }
     } catch (error) {
       fail(error);
@@ -188,6 +215,16 @@ function run(game, { width, height }, inputs, screen, onScreen, firstFrameUp) {
   };
   // The first frame at once, on the time now; then at every animation frame.
   frame(performance.now());
+}
+
+// Resolves when the page next has nothing to do (soon, where the browser cannot tell): the
+// sounds' requests and the audio device wait until the title is on the screen.
+function idle() {
+  return new Promise((resolve) =>
+    window.requestIdleCallback
+      ? requestIdleCallback(resolve, { timeout: 1000 })
+      : setTimeout(resolve, 50),
+  );
 }
 
 async function main() {
@@ -223,13 +260,17 @@ async function main() {
   const firstFrame = new Promise((resolve) => (firstFrameUp = resolve));
   let controls = null;
   let screenName = 'title';
+  // The requests first, then, at the next idle moment, the audio device, whose opening is
+  // the longest single piece of the page's start after its first frame.
   Promise.all([gameLoaded, firstFrame])
+    .then(idle)
     .then(() => {
-      output.open();
-      output.context.addEventListener('statechange', () => showSoundLine(controls));
-      return Promise.all(known.soundPaths.map(readFile));
+      const audio = idle().then(() => {
+        output.open();
+        output.context.addEventListener('statechange', () => showSoundLine(controls));
+      });
+      return loadSounds(game, known.soundPaths, players, audio);
     })
-    .then((files) => loadSounds(game, known.soundPaths, files, players))
     // With all of its files in, the page can be kept for offline play.
     .then(() => keepOffline(() => screenName === 'title'))
     .catch(fail);

@@ -16,12 +16,19 @@ const pieceSize = 1 << 20;
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest();
 
 // The SHA-256 of the SHA-256s of the file's pieces, as the worker takes it.
-function digest(bytes) {
+export function digest(bytes) {
   const pieces = [];
   for (let at = 0; at < bytes.length; at += pieceSize) {
     pieces.push(sha256(bytes.subarray(at, at + pieceSize)));
   }
   return sha256(Buffer.concat(pieces)).toString('hex');
+}
+
+// The address the page asks for the file `name` of digest `fileDigest` by, relative to it:
+// a sound's carries its digest, so that a host may keep each sound's address for good
+// (web/serve.mjs), and the worker asks by the same, finding what the page has fetched.
+export function addressOf(name, fileDigest) {
+  return name.startsWith('sounds/') ? `${name}?${fileDigest.slice(0, 16)}` : name;
 }
 
 export function writeWorker(folder) {
@@ -30,10 +37,10 @@ export function writeWorker(folder) {
     .map((name) => name.split(path.sep).join('/'))
     .filter((name) => name !== worker && fs.statSync(path.join(folder, name)).isFile())
     .sort();
-  const files = names.map((name) => ({
-    path: name,
-    digest: digest(fs.readFileSync(path.join(folder, name))),
-  }));
+  const files = names.map((name) => {
+    const fileDigest = digest(fs.readFileSync(path.join(folder, name)));
+    return { path: name, digest: fileDigest, address: addressOf(name, fileDigest) };
+  });
   const list = files.map((file) => `${file.digest} ${file.path}\n`).join('');
   const name = sha256(list).toString('hex').slice(0, 16);
   const source = fs.readFileSync(path.join(here, worker), 'utf8');

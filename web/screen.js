@@ -1,5 +1,8 @@
-// The game's picture on the page, where the layout (layout.js) puts it, with a backing
-// store of the device's pixels so that it stays crisp on HiDPI screens.
+// The game's picture on the page, where the layout (layout.js) puts it, crisp on HiDPI
+// screens. Enlarged, it stays at the game's own pixels and the browser's compositor
+// enlarges it pixel for pixel (image-rendering: pixelated): a copy at the device's pixels
+// on the page's thread, every frame, costs a phone most of its frame. Squeezed below its
+// size, or by an uneven factor, it is averaged into a backing store of the device's pixels.
 
 export class Screen {
   #canvas;
@@ -26,11 +29,16 @@ export class Screen {
     style.top = `${top}px`;
     style.width = `${width}px`;
     style.height = `${height}px`;
-    this.#canvas.width = Math.max(1, Math.round(width * ratio));
-    this.#canvas.height = Math.max(1, Math.round(height * ratio));
+    const device = [
+      Math.max(1, Math.round(width * ratio)),
+      Math.max(1, Math.round(height * ratio)),
+    ];
     // Blocks stay sharp when enlarged; a picture squeezed below its size is averaged
     // rather than losing whole rows of text.
-    const shrunk = this.#canvas.width < this.#frame.width || !whole;
+    const shrunk = device[0] < this.#frame.width || !whole;
+    [this.#canvas.width, this.#canvas.height] = shrunk
+      ? device
+      : [this.#frame.width, this.#frame.height];
     this.#context.imageSmoothingEnabled = shrunk;
     this.#context.imageSmoothingQuality = 'high';
     style.imageRendering = shrunk ? 'auto' : 'pixelated';
@@ -46,8 +54,8 @@ export class Screen {
     this.#draw();
   }
 
-  // At one device pixel per game pixel the picture goes straight onto the page's canvas:
-  // one copy a frame, not two.
+  // At the game's own pixels the picture goes straight onto the page's canvas: one copy a
+  // frame, not two.
   #draw() {
     const canvas = this.#canvas;
     const direct = canvas.width === this.#frame.width && canvas.height === this.#frame.height;

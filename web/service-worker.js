@@ -2,12 +2,13 @@
 // icons, the sounds) in a cache of its own, named by their hash, and answers from there
 // first, so the game plays offline. web/precache.mjs writes the build's list in below.
 //
-// A build's cache is filled whole before its worker answers anything: each file is fetched
-// past the HTTP cache and checked against the digest the build gave it, so a server caught
-// in the middle of an update fails the install (the next visit tries again) rather than
-// mixing two builds. The new worker waits until the open page has all of its own files
-// (offline.js sends "take over"), then deletes the older builds' caches.
-const build = 'KOLVEX_BUILD'; // { name, pieceSize, files: [{ path, digest }] }
+// A build's cache is filled whole before its worker answers anything: each file is checked
+// against the digest the build gave it (fetched past the HTTP cache when the copy there is
+// not it), so a server caught in the middle of an update fails the install (the next visit
+// tries again) rather than mixing two builds. The new worker waits until the open page has
+// all of its own files (offline.js sends "take over"), then deletes the older builds'
+// caches.
+const build = 'KOLVEX_BUILD'; // { name, pieceSize, files: [{ path, digest, address }] }
 
 const cachePrefix = `kolvex ${self.registration.scope} `;
 const cacheName = cachePrefix + build.name;
@@ -69,16 +70,28 @@ async function digestOf(stream) {
   return hex(await sha256(all)).join('');
 }
 
+// Fetches the file into the cache and tells whether it is this build's: kept as it
+// streams in, then read back for its digest, held whole nowhere. It is asked for by the
+// address the page asks by, so the HTTP cache has what the page fetched.
+async function fetchChecked(cache, url, { path, digest, address: asked }, mode) {
+  const response = await fetch(address(asked), { cache: mode });
+  if (!response.ok) throw new Error(`${path}: ${response.status}`);
+  await cache.put(url, response);
+  return (await digestOf((await cache.match(url)).body)) === digest;
+}
+
 async function precache() {
   const cache = await caches.open(cacheName);
   try {
-    for (const [url, { path, digest }] of files) {
-      const response = await fetch(url, { cache: 'no-cache' });
-      if (!response.ok) throw new Error(`${path}: ${response.status}`);
-      // Kept as it streams in, then read back for its digest: held whole nowhere.
-      await cache.put(url, response);
-      const got = await digestOf((await cache.match(url)).body);
-      if (got !== digest) throw new Error(`${path} is not this build's`);
+    for (const [url, file] of files) {
+      // Revalidated first, so that what the page has just fetched is not fetched again;
+      // a file that is not this build's is then fetched past the HTTP cache altogether,
+      // since a server whose validators miss a change (the same size and time) answers
+      // the revalidation 304 and leaves the old build's file in place.
+      const ours =
+        (await fetchChecked(cache, url, file, 'no-cache')) ||
+        (await fetchChecked(cache, url, file, 'no-store'));
+      if (!ours) throw new Error(`${file.path} is not this build's`);
     }
   } catch (error) {
     await caches.delete(cacheName);

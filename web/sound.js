@@ -192,10 +192,10 @@ export class MediaPlayer {
     this.#path = path;
   }
 
-  // Gives the player its file, once the output is open. Resolves once the browser has
-  // read the file's format and length; rejects with Fatal when it cannot decode it, and
+  // Gives the player its file (a Blob), once the output is open. Resolves once the browser
+  // has read the file's format and length; rejects with Fatal when it cannot decode it, and
   // later calls onFailure so.
-  attach(bytes, onFailure) {
+  attach(file, onFailure) {
     const element = new Audio();
     this.#element = element;
     element.preload = 'metadata';
@@ -228,7 +228,8 @@ export class MediaPlayer {
         }
         (this.#ready ? onFailure : reject)(failure());
       });
-      element.src = URL.createObjectURL(new Blob([bytes], { type: 'audio/mpeg' }));
+      // Of the type the element needs, whatever the server called it; the bytes not copied.
+      element.src = URL.createObjectURL(new Blob([file], { type: 'audio/mpeg' }));
     }).then(() => {
       this.#ready = true;
       this.resume();

@@ -28,6 +28,10 @@ class WebGame {
   // The last frame as RGBA bytes, rows top to bottom, for an ImageData.
   const std::uint8_t* Rgba() const { return rgba_.data(); }
 
+  // Whether the last frame's picture differs from the one before: an unchanged one need
+  // not be shown again.
+  bool Changed() const { return changed_; }
+
   // The screen the game is on: StateStart, StatePlaying or StateGameOver.
   std::int64_t State() const { return game_.state; }
 
@@ -43,6 +47,7 @@ class WebGame {
   TickClock ticks_;
   Canvas canvas_;
   std::array<std::uint8_t, screenWidth * screenHeight * 4> rgba_{};
+  bool changed_ = true;
 };
 
 }  // namespace kolvex

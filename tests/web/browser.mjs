@@ -8,7 +8,7 @@ export { serve };
 
 export const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
-const flags = ({ autoplay = false, args = [] }) => [
+export const flags = ({ autoplay = false, args = [] } = {}) => [
   ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
   '--disable-gpu',
   '--disable-quic',

@@ -180,6 +180,52 @@ describe('the installed app', () => {
     }
   });
 
+  it('takes a new build whose server answers its revalidation 304: a page of the same size and time', async () => {
+    // Every file's time a whole second, as a build sets it, so that it can be set again.
+    const time = new Date('2026-01-02T03:04:05Z');
+    const pageOf = (folder) => path.join(folder, 'index.html');
+    const url = site.variant('validators', (folder) => fs.utimesSync(pageOf(folder), time, time));
+    const page = pageOf(site.folderOf('validators'));
+    const folder = site.folderOf('validators');
+    const game = await GamePage.open(url);
+    const isNew = () => document.title === 'KolveX';
+    try {
+      await game.started();
+      await controlled(game);
+
+      // One byte of the page changed, its size and time kept, as a build that sets every
+      // file's time to its commit's: a server keyed on size and time calls it unchanged.
+      const html = fs.readFileSync(page, 'utf8');
+      fs.writeFileSync(page, html.replace('<title>Kolvex</title>', '<title>KolveX</title>'));
+      fs.utimesSync(page, time, time);
+      const name = writeWorker(folder);
+
+      const install = await game.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update().catch(() => {});
+        const worker = registration.installing ?? registration.waiting;
+        if (worker === null) return 'no new worker';
+        return new Promise((resolve) => {
+          const settled = () => ['installed', 'activated', 'redundant'].includes(worker.state);
+          if (settled()) resolve(worker.state);
+          worker.addEventListener('statechange', () => settled() && resolve(worker.state));
+        });
+      });
+      assert.notEqual(install, 'redundant', 'the new build did not install');
+      // It takes over, and the page, on its title screen, reloads into it.
+      await game.until(isNew, undefined, 30000);
+      await game.started();
+      const now = await cacheNames(game);
+      assert.equal(now.length, 1, `caches ${now}`);
+      assert.ok(now[0].endsWith(name), `${now[0]} is not the new build's`);
+      const files = folderHashes(folder);
+      assert.deepEqual(await servedHashes(game, Object.keys(files)), files);
+      await game.assertNoErrors();
+    } finally {
+      await game.close();
+    }
+  });
+
   it('plays as a page where no service worker may run: a non-secure origin', async () => {
     const game = await GamePage.open(site.url(), { insecureHost: 'kolvex.test' });
     try {

@@ -355,11 +355,25 @@ export class GamePage {
     await this.tab.keyUp(key);
   }
 
-  // The canvas backing store as an Image; with `factor`, reduced by it in the page (each
-  // block's top-left pixel), which spares reading a phone's millions of pixels.
+  // The picture at the device's pixels as an Image: the canvas backing store, and where the
+  // page has the compositor enlarge it pixel for pixel (image-rendering: pixelated), that
+  // store so enlarged to its box's device pixels (screen.test.mjs holds the real screen to
+  // it). With `factor`, reduced by it in the page (each block's top-left pixel), which
+  // spares reading a phone's millions of pixels.
   async canvas(factor = 1) {
     const { width, height, data } = await this.evaluate((by) => {
-      const canvas = document.getElementById('screen');
+      let canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      const device = [box.width, box.height].map((side) => Math.round(side * devicePixelRatio));
+      const enlarged = device[0] !== canvas.width || device[1] !== canvas.height;
+      if (enlarged && getComputedStyle(canvas).imageRendering === 'pixelated') {
+        const shown = document.createElement('canvas');
+        [shown.width, shown.height] = device;
+        const context = shown.getContext('2d');
+        context.imageSmoothingEnabled = false;
+        context.drawImage(canvas, 0, 0, ...device);
+        canvas = shown;
+      }
       const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       const [width, height] = [Math.floor(canvas.width / by), Math.floor(canvas.height / by)];
       let text = '';

@@ -53,8 +53,8 @@ describe('the title screen', () => {
         });
         assert.deepEqual(box, css, 'place and size in CSS pixels');
 
-        // The backing store: the title screen as the core draws it, every pixel a block
-        // of the backing factor.
+        // The picture at the device's pixels (the backing store, as the compositor enlarges
+        // it): the title screen as the core draws it, every pixel a block of the factor.
         const canvas = await game.canvas();
         const reading = readScreen(canvas);
         assert.deepEqual(

@@ -1,10 +1,12 @@
 // The page's static server serves the files of its folder, with their types, and nothing
-// outside it, however the path is spelled.
+// outside it, however the path is spelled; it compresses text as the browser accepts,
+// answers a revalidation of an unchanged file with 304, and tells how long each may be kept.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { after, before, describe, it } from 'node:test';
 
 import { serve } from '../../web/serve.mjs';
@@ -18,6 +20,7 @@ before(async () => {
   outside = path.join(top, 'secret.txt');
   fs.mkdirSync(path.join(folder, 'sounds'), { recursive: true });
   fs.writeFileSync(path.join(folder, 'index.html'), '<!doctype html>');
+  fs.writeFileSync(path.join(folder, 'script.js'), 'let kolvex = 1;\n'.repeat(100));
   fs.writeFileSync(path.join(folder, 'kolvex.wasm'), '\0asm');
   fs.writeFileSync(path.join(folder, 'sounds/a b.mp3'), 'ID3');
   fs.writeFileSync(path.join(folder, 'manifest.webmanifest'), '{}');
@@ -33,23 +36,28 @@ after(async () => {
   fs.rmSync(path.dirname(folder), { recursive: true, force: true });
 });
 
-// A request with the path sent exactly as written.
-function get(target, method = 'GET') {
+// A request with the path sent exactly as written, and `headers`; the body as sent.
+function request(target, method = 'GET', headers = {}) {
   return new Promise((resolve, reject) => {
-    const request = http.request(
-      { host: '127.0.0.1', port: server.address().port, path: target, method },
+    const sent = http.request(
+      { host: '127.0.0.1', port: server.address().port, path: target, method, headers },
       (response) => {
-        let body = '';
-        response.on('data', (chunk) => (body += chunk));
-        response.on('end', () =>
-          resolve({ status: response.statusCode, type: response.headers['content-type'], body }),
-        );
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () => resolve({ response, bytes: Buffer.concat(chunks) }));
       },
     );
-    request.on('error', reject);
-    request.end();
+    sent.on('error', reject);
+    sent.end();
   });
 }
+
+async function get(target, method = 'GET') {
+  const { response, bytes } = await request(target, method);
+  return { status: response.statusCode, type: response.headers['content-type'], body: `${bytes}` };
+}
+
+const decoders = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
 
 describe('the static server', () => {
   const served = [
@@ -88,5 +96,86 @@ describe('the static server', () => {
 
   it('takes no uploads', async () => {
     assert.equal((await get('/', 'POST')).status, 405);
+  });
+});
+
+describe('the static server as a static host', () => {
+  const file = (target) => fs.readFileSync(path.join(folder, decodeURIComponent(target)));
+
+  // [path, Accept-Encoding, the encoding sent]: text compressed, the rest as it is.
+  const encodings = [
+    ['/', 'br, gzip', 'br'],
+    ['/script.js', 'gzip, deflate', 'gzip'],
+    ['/script.js', 'gzip;q=0, br', 'br'],
+    ['/script.js', 'br;q=0, gzip;q=0.5', 'gzip'],
+    ['/script.js', 'identity', undefined],
+    ['/script.js', '', undefined],
+    ['/service-worker.js', 'gzip', 'gzip'],
+    ['/manifest.webmanifest', 'br', 'br'],
+    ['/kolvex.wasm', 'gzip', 'gzip'],
+    ['/sounds/a%20b.mp3', 'br, gzip', undefined],
+    ['/icons/kolvex-192.png', 'br, gzip', undefined],
+  ];
+  for (const [target, accepted, encoding] of encodings) {
+    it(`sends ${target} ${encoding ?? 'as it is'} to "${accepted}"`, async () => {
+      const { response, bytes } = await request(target, 'GET', { 'accept-encoding': accepted });
+      assert.equal(response.statusCode, 200);
+      assert.equal(response.headers['content-encoding'], encoding);
+      const body = encoding ? decoders[encoding](bytes) : bytes;
+      assert.deepEqual(body, file(target === '/' ? 'index.html' : target.slice(1)));
+      if (encoding) {
+        assert.equal(response.headers.vary, 'Accept-Encoding');
+        assert.ok(bytes.length < body.length || body.length < 100, 'not smaller');
+      } else {
+        assert.equal(response.headers['content-length'], String(bytes.length));
+      }
+    });
+  }
+
+  // The page, its worker and manifest name the build: always asked again. The sounds are
+  // asked for by their digest: kept. The icons keep their names: kept a day.
+  const kept = [
+    ['/', 'no-cache'],
+    ['/index.html', 'no-cache'],
+    ['/service-worker.js', 'no-cache'],
+    ['/manifest.webmanifest', 'no-cache'],
+    ['/sounds/a%20b.mp3?v=2', 'public, max-age=31536000, immutable'],
+    ['/icons/kolvex-192.png', 'public, max-age=86400'],
+  ];
+  for (const [target, caching] of kept) {
+    it(`lets ${target} be kept: ${caching}`, async () => {
+      const { response } = await request(target);
+      assert.equal(response.headers['cache-control'], caching);
+    });
+  }
+
+  it('answers a revalidation by size and time: 304 while they match, the file once either changes', async () => {
+    const name = path.join(folder, 'changing.js');
+    fs.writeFileSync(name, 'one');
+    const time = new Date('2026-01-02T03:04:05Z');
+    fs.utimesSync(name, time, time);
+    const first = (await request('/changing.js')).response.headers;
+    const ask = async (headers) => {
+      const { response, bytes } = await request('/changing.js', 'GET', headers);
+      return [response.statusCode, `${bytes}`];
+    };
+    const byTag = { 'if-none-match': first.etag };
+    const byTime = { 'if-modified-since': first['last-modified'] };
+    assert.deepEqual(await ask(byTag), [304, '']);
+    assert.deepEqual(await ask(byTime), [304, '']);
+    assert.deepEqual(await ask({ 'if-none-match': '"other"' }), [200, 'one']);
+    // Another encoding is another tag.
+    const gzip = await request('/changing.js', 'GET', { 'accept-encoding': 'gzip', ...byTag });
+    assert.equal(gzip.response.statusCode, 200);
+    // The same size and time: a host keyed on them cannot tell, and says unchanged.
+    fs.writeFileSync(name, 'two');
+    fs.utimesSync(name, time, time);
+    assert.deepEqual(await ask(byTag), [304, '']);
+    fs.writeFileSync(name, 'three');
+    fs.utimesSync(name, time, time);
+    assert.deepEqual(await ask(byTag), [200, 'three']);
+    const later = new Date('2026-01-02T03:04:06Z');
+    fs.utimesSync(name, later, later);
+    assert.deepEqual(await ask(byTime), [200, 'three']);
   });
 });
