@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "shell/local_time.h"
+
 namespace kolvex {
 
 std::string fatalLine(const LocalTime& t, std::string_view message) {
@@ -18,12 +20,7 @@ std::string fatalLine(const LocalTime& t, std::string_view message) {
 
 void fatal(std::string_view message) {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = localTime(now);
   const std::string line = fatalLine({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                       local.tm_hour, local.tm_min, local.tm_sec},
                                      message);

@@ -11,9 +11,10 @@
 #include "rules/game.h"
 #include "seams/services.h"
 #include "shell/controllers.h"
+#include "shell/display_loss.h"
 #include "shell/frame_timer.h"
 #include "shell/keyboard.h"
-#include "shell/present.h"
+#include "shell/window.h"
 
 namespace kolvex {
 
@@ -21,7 +22,7 @@ namespace {
 
 struct Events {
   bool close = false;
-  bool resized = false;
+  bool resized = false;  // or the renderer's device reset
 };
 
 Events takeEvents(Controllers& controllers) {
@@ -34,39 +35,36 @@ Events takeEvents(Controllers& controllers) {
     } else if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) seen.close = true;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) seen.resized = true;
+    } else if (event.type == SDL_RENDER_DEVICE_RESET) {
+      seen.resized = true;
     }
   }
   return seen;
 }
 
-// What failed, with SDL's words for why when it has any.
-Failure sdlFailure(const char* what) {
-  const std::string why = SDL_GetError();
-  return Failure{why.empty() ? std::string(what) : std::string(what) + ": " + why};
-}
-
 }  // namespace
 
-Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunCheck check) {
+Result<void> runLoop(Game& game, Services& services, GameWindow& window, RunCheck check) {
   // Static: 320 KB is more than a stack frame should hold, and there is one loop.
   static Canvas canvas;
-  Presenter presenter;
   TickClock ticks;
   FrameTimer timer;
-  SDL_Surface* surface = nullptr;
   Controllers controllers;
   bool shown = false;
-  bool lastUpdateFailed = false;
 
   for (;;) {
     const Events events = takeEvents(controllers);
-    if (events.close) return {};
-    if (events.resized) surface = nullptr;
+    if (events.close) {
+      // Some drivers (Wayland) report their compositor's end as a request to quit.
+      if (displayLost(window.window)) return Failure{std::string(displayLostMessage)};
+      return {};
+    }
+    if (events.resized) window.presenter->Refresh();
     if (Result<void> checked = check(); !checked.Ok()) return checked;
 
     const Keys keys = either(sampleKeyboard(), controllers.Sample());
     int windowW = 0, windowH = 0;
-    SDL_GetWindowSize(window, &windowW, &windowH);
+    SDL_GetWindowSize(window.window, &windowW, &windowH);
     const auto [logicalW, logicalH] = game.Layout(windowW, windowH);
 
     const TickDecision due = decideTicks(ticks, services.clock.Now());
@@ -74,25 +72,11 @@ Result<void> runLoop(Game& game, Services& services, SDL_Window* window, RunChec
     for (int i = 0; i < due.ticks; ++i) game.Update(keys, services);
     game.Draw(canvas);
 
-    if (surface == nullptr) {
-      surface = SDL_GetWindowSurface(window);
-      if (surface == nullptr) return sdlFailure("Failed to get the window surface");
-    }
-    if (const Result<void> presented =
-            presenter.Present(canvas.Pixels(), std::min(logicalW, screenWidth),
-                              std::min(logicalH, screenHeight), screenWidth, surface);
-        !presented.Ok()) {
-      return Failure{"Failed to present the frame: " + presented.Error()};
-    }
-    if (!shown) SDL_ShowWindow(window);
-    if (SDL_UpdateWindowSurface(window) != 0) {
-      // Usually a size change not yet reported: take a fresh surface next frame, but
-      // twice in a row is a real failure.
-      if (lastUpdateFailed) return sdlFailure("Failed to update the window");
-      lastUpdateFailed = true;
-      surface = nullptr;
-    } else {
-      lastUpdateFailed = false;
+    if (const Result<void> shownFrame =
+            window.presenter->Show(canvas.Pixels(), std::min(logicalW, screenWidth),
+                                   std::min(logicalH, screenHeight), screenWidth);
+        !shownFrame.Ok()) {
+      return shownFrame;
     }
     if (!shown) {
       // Looking for controllers takes SDL a while; the first frame does not wait for it.

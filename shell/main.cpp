@@ -31,14 +31,14 @@ void orFatal(const Result<void>& result) {
 
 int main(int, char**) {
   releaseOwnConsole();
-  orFatal(startVideo());
+  VideoDrivers drivers = orFatal(startVideo());
   // Sounds before the window: a failure here ends the run before anything shows.
   const GameSounds sounds = orFatal(openGameSounds());
 
   Game game{};
   game.state = StateStart;
 
-  SDL_Window* window = orFatal(openWindow());
+  GameWindow window = orFatal(openWindow(drivers));
 
   SteadyClock clock;
   Random random(unpredictableSeed());

@@ -66,13 +66,14 @@ bool takesCanvasPixels(const SDL_PixelFormat* f) {
 
 }  // namespace
 
-Result<void> Presenter::Present(const std::uint32_t* pixels, int w, int h, int stride,
-                                SDL_Surface* target) {
+Result<void> SurfacePresenter::Present(const std::uint32_t* pixels, int w, int h, int stride,
+                                       SDL_Surface* target) {
   if (!Draw(pixels, w, h, stride, target)) return Failure{SDL_GetError()};
   return {};
 }
 
-bool Presenter::Draw(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target) {
+bool SurfacePresenter::Draw(const std::uint32_t* pixels, int w, int h, int stride,
+                            SDL_Surface* target) {
   const CanvasPlacement p = placeCanvas(w, h, target->w, target->h);
   if (p.w == 0 || p.h == 0) return true;  // nothing of the window to draw into
   if (!fillBars(target, p)) return false;
@@ -107,6 +108,46 @@ bool Presenter::Draw(const std::uint32_t* pixels, int w, int h, int stride, SDL_
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return ok;
+}
+
+RendererPresenter::~RendererPresenter() {
+  Forget();
+}
+
+void RendererPresenter::Forget() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+}
+
+Result<void> RendererPresenter::Present(const std::uint32_t* pixels, int w, int h, int stride,
+                                        SDL_Renderer* renderer) {
+  if (!Draw(pixels, w, h, stride, renderer)) return Failure{SDL_GetError()};
+  return {};
+}
+
+bool RendererPresenter::Draw(const std::uint32_t* pixels, int w, int h, int stride,
+                             SDL_Renderer* renderer) {
+  if (texture_ != nullptr && (textureW_ != w || textureH_ != h)) Forget();
+  if (texture_ == nullptr) {
+    texture_ =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (texture_ == nullptr) return false;
+    textureW_ = w;
+    textureH_ = h;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    if (SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0) return false;
+  }
+  if (SDL_UpdateTexture(texture_, nullptr, pixels, stride * 4) != 0) return false;
+
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0) return false;
+  const CanvasPlacement p = placeCanvas(w, h, outW, outH);
+  if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0)
+    return false;
+  const SDL_Rect to{p.x, p.y, p.w, p.h};
+  if (p.w > 0 && p.h > 0 && SDL_RenderCopy(renderer, texture_, nullptr, &to) != 0) return false;
+  SDL_RenderPresent(renderer);
+  return true;
 }
 
 }  // namespace kolvex

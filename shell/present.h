@@ -5,7 +5,9 @@
 
 #include "shell/result.h"
 
+struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace kolvex {
 
@@ -17,10 +19,12 @@ struct CanvasPlacement {
 };
 CanvasPlacement placeCanvas(int w, int h, int outW, int outH);
 
-// Copies w x h pixels (0xAARRGGBB, rows top to bottom, `stride` pixels apart) into the
-// surface as PlaceCanvas places them and fills the bars around them black. Whole-number
-// factors copy pixels without smoothing.
-class Presenter {
+// Both presenters take w x h pixels (0xAARRGGBB, rows top to bottom, `stride` pixels
+// apart), place them as placeCanvas does and fill the bars around them black, scaling by
+// the nearest pixel: whole-number factors give every game pixel a whole block.
+
+// Into a surface, copied by the game itself.
+class SurfacePresenter {
  public:
   // Fails, in SDL's words, when the surface cannot take the picture.
   Result<void> Present(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target);
@@ -29,6 +33,27 @@ class Presenter {
   // False with SDL's error set.
   bool Draw(const std::uint32_t* pixels, int w, int h, int stride, SDL_Surface* target);
   std::vector<std::uint32_t> scratch_;
+};
+
+// Through a renderer, for the video drivers that give a window no surface (Wayland): one
+// streaming texture, drawn at the renderer's output size and presented.
+class RendererPresenter {
+ public:
+  RendererPresenter() = default;
+  ~RendererPresenter();
+  RendererPresenter(const RendererPresenter&) = delete;
+  RendererPresenter& operator=(const RendererPresenter&) = delete;
+
+  // Fails, in SDL's words, when the renderer cannot take the picture.
+  Result<void> Present(const std::uint32_t* pixels, int w, int h, int stride,
+                       SDL_Renderer* renderer);
+  // Drops the texture, as when the renderer's device was reset; the next frame makes it anew.
+  void Forget();
+
+ private:
+  bool Draw(const std::uint32_t* pixels, int w, int h, int stride, SDL_Renderer* renderer);
+  SDL_Texture* texture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
 };
 
 }  // namespace kolvex

@@ -2,16 +2,15 @@
 
 namespace kolvex {
 
-std::string videoDriversToTry(const std::vector<std::string>& available,
-                              const WaylandEnvironment& environment) {
+std::vector<std::string> videoDriversToTry(const std::vector<std::string>& available,
+                                           const WaylandEnvironment& environment) {
   const bool waylandReachable = !environment.runtimeDir.empty() || !environment.socket.empty() ||
                                 environment.display.starts_with('/');
-  std::string list;
+  std::vector<std::string> list;
   for (const std::string& driver : available) {
-    if (driver == "offscreen" || driver == "dummy") continue;
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
     if (driver == "wayland" && !waylandReachable) continue;
-    if (!list.empty()) list += ',';
-    list += driver;
+    list.push_back(driver);
   }
   return list;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "shell/result.h"
+#include "shell/window_presenter.h"
 
 struct SDL_Window;
 
@@ -15,18 +20,34 @@ struct Rect {
 // height left over above it (never above the area's top).
 Rect placeWindow(const Rect& freeArea, int w, int h);
 
-// Starts SDL's video without opening anything. Having no display is a failure too. Done
-// before the sounds are set up: SDL's video starts measurably slower once other threads
-// (the audio device's, the decoder's) are running.
-Result<void> startVideo();
+// The video drivers the run may still use: the one running first, then the others to
+// fall back on when it cannot show the game's window, and why those tried so far failed.
+struct VideoDrivers {
+  std::string running;
+  std::vector<std::string> untried;
+  std::vector<std::string> failures;  // "driver: why"
+};
+
+// Starts SDL's video without opening anything, on the first driver that starts. Having
+// no display is a failure too. Done before the sounds are set up: SDL's video starts
+// measurably slower once other threads (the audio device's, the decoder's) are running.
+Result<VideoDrivers> startVideo();
+
+// The game's window and what shows its frames.
+struct GameWindow {
+  SDL_Window* window = nullptr;
+  std::unique_ptr<WindowPresenter> presenter;
+};
 
 // The game's window: 200 x 400 times the scale of the monitor under the mouse pointer (as
-// large as fits the monitor's free area), titled "Kolvex", fixed size, decorated, still
-// hidden (the loop shows it once the first frame is in it). Needs startVideo().
-Result<SDL_Window*> openWindow();
+// large as fits the monitor's free area; on Wayland 200 x 400 in the compositor's units,
+// at the output's own pixel density), titled "Kolvex", fixed size, decorated, still
+// hidden (shown with its first frame). A driver that cannot give the window or show a
+// frame in it is left for the next one; the failure names every driver tried.
+Result<GameWindow> openWindow(VideoDrivers& drivers);
 
 // Closes the window and SDL (with it the audio device, so its thread stops before the
 // objects it plays from are destroyed).
-void closeWindow(SDL_Window* window);
+void closeWindow(GameWindow& window);
 
 }  // namespace kolvex

@@ -43,5 +43,5 @@ for helper in "${helpers[@]}"; do
 done
 
 start=$SECONDS
-SDL_AUDIODRIVER=dummy ctest --test-dir "$build" --output-on-failure -j 2 -LE window
+SDL_AUDIODRIVER=dummy ctest --test-dir "$build" --output-on-failure -j 2 -LE "window|wayland"
 echo "[cross] $arch tests under qemu: $((SECONDS - start)) s"

@@ -6,15 +6,18 @@
 # (multiarch) first; a plain NAME for this machine's own.
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev)
+build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libwayland-dev)
 # Node.js and npm run the page's tooling (package.json): its bundler, ESLint and Prettier,
 # the browser tests' driver. Debian ships npm apart from nodejs; a Node.js from elsewhere
 # may bring its own.
 node=(nodejs)
 command -v npm >/dev/null 2>&1 || node+=(npm)
-# test.sh lints the page's scripts beside the C++.
+# test.sh lints the page's scripts beside the C++. The Wayland window tests run a headless
+# sway (screenshots by grim, its window tree read with jq), where the game draws through
+# Mesa's EGL and GLES (software rendering).
 test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
-      x11-xserver-utils libx11-dev libxdamage-dev "${node[@]}")
+      x11-xserver-utils libx11-dev libxdamage-dev sway grim jq libegl1 libgles2 libegl-mesa0
+      libgl1-mesa-dri "${node[@]}")
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
 # The screen reader's command on its own (tests/screen/build.sh), for the tests of the
@@ -42,7 +45,7 @@ web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-14-dev-wasm32
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.
 cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64
-             libx11-dev:arm64 libxdamage-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+             libx11-dev:arm64 libxdamage-dev:arm64 libwayland-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
              dpkg-dev file)
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)

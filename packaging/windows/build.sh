@@ -5,8 +5,9 @@
 #                                                     (no stage: all, in order)
 #
 #   packages  installs the cross toolchain and build tools with apt-get (sudo when not root)
-#   deps      SDL2 and libmpg123 from Debian's own source packages, cross-built as static
-#             libraries into build-win/deps/prefix; skipped while the built set still fits
+#   deps      SDL2 (Debian 13's) and libmpg123 (Debian 12's) from Debian's own source
+#             packages, cross-built as static libraries into build-win/deps/prefix;
+#             skipped while the built set still fits
 #   game      configures build-win with the toolchain file and builds build-win/shell/kolvex.exe
 #   zip       packs the release, build-win/kolvex-<version>-win64.zip (make-zip.sh)
 #   installer the per-user installer of the same files,
@@ -21,7 +22,8 @@
 #
 # Environment: KOLVEX_WIN_BUILD (build folder, default <repo>/build-win), KOLVEX_WERROR=ON|OFF
 # (default ON under CI), KOLVEX_SIGN_* (sign.sh), KOLVEX_DEBIAN_MIRROR (archive URL;
-# default: the one this machine's apt sources already use for bookworm main).
+# default: the one this machine's apt sources already use for bookworm main, for the
+# Debian 12 and 13 sources alike).
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -34,8 +36,13 @@ deps=$build/deps
 prefix=$deps/prefix
 jobs=2
 
-sdlVersion=2.26.5
+# Each library's upstream version and the Debian release whose source package it is taken
+# from. SDL comes from Debian 13 for its newer controller database and Windows fixes; it
+# builds with Debian 12's mingw-w64 as it is.
+sdlVersion=2.32.4
+sdlSuite=trixie
 mpg123Version=1.31.2
+mpg123Suite=bookworm
 # Bump when the deps recipe below changes, so a kept prefix is rebuilt.
 recipe=3
 
@@ -44,46 +51,17 @@ recipe=3
 
 stage_packages() { "$repo/tools/install-deps.sh" windows; }
 
-# The archive URL this machine already uses for bookworm main (deb822 or one-line sources).
+# The archive URL this machine already uses for bookworm main: apt's own list of what
+# `apt-get update` would fetch, read off the sources as written (no lists need be there
+# yet). Debian 13's sources are taken from that same archive.
 debian_mirror() {
-  if [ -n "${KOLVEX_DEBIAN_MIRROR:-}" ]; then
-    echo "$KOLVEX_DEBIAN_MIRROR"
-    return
-  fi
   local url
-  url=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '
-    BEGIN { RS = "" }
-    {
-      types = suites = comps = uris = ""
-      n = split($0, lines, "\n")
-      for (i = 1; i <= n; i++) {
-        line = lines[i]
-        if (line ~ /^[ \t]*#/) continue
-        if (match(line, /^[A-Za-z-]+:/)) {
-          key = tolower(substr(line, 1, RLENGTH - 1))
-          value = " " substr(line, RLENGTH + 1) " "
-          if (key == "types") types = value
-          else if (key == "suites") suites = value
-          else if (key == "components") comps = value
-          else if (key == "uris") uris = value
-        }
-      }
-      if (types ~ /[ \t]deb(-src)?[ \t]/ && suites ~ /[ \t]bookworm[ \t]/ &&
-          comps ~ /[ \t]main[ \t]/) {
-        split(uris, u, /[ \t]+/)
-        print u[2]
-        exit
-      }
-    }')
-  if [ -z "$url" ]; then
-    url=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | awk '
-      $1 ~ /^deb(-src)?$/ {
-        i = 2
-        if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-        if ($(i + 1) == "bookworm") {
-          for (j = i + 2; j <= NF; j++) if ($j == "main") { print $i; exit }
-        }
-      }')
+  if [ -n "${KOLVEX_DEBIAN_MIRROR:-}" ]; then
+    url=$KOLVEX_DEBIAN_MIRROR
+  else
+    url=$(apt-get indextargets --no-release-info --format '$(REPO_URI)' \
+      'Release: bookworm' 'Component: main')
+    url=${url%%$'\n'*}
   fi
   [ -n "$url" ] || die "no bookworm main entry in the apt sources; set KOLVEX_DEBIAN_MIRROR"
   echo "${url%/}"
@@ -125,16 +103,16 @@ verify_dsc() {
   [ $bad -eq 0 ] || die "$(basename "$dsc"): files do not match their checksums"
 }
 
-# Downloads one source package into $deps/src/<name>, checks it and unpacks it with
-# Debian's patches applied (as dpkg-source -x does for format 3.0 (quilt)). Prints the
-# unpacked tree's path.
+# Downloads one source package from one release into $deps/src/<name>, checks it and
+# unpacks it with Debian's patches applied (as dpkg-source -x does for format 3.0
+# (quilt)). Prints the unpacked tree's path.
 fetch_source() {
-  local pkg=$1 want=$2 dir=$deps/src/$1 dsc version upstream tree
+  local pkg=$1 want=$2 suite=$3 dir=$deps/src/$1 dsc version upstream tree
   rm -rf "$dir"
   mkdir -p "$dir"
   # A missing optional file (the upstream .asc) makes apt-get exit non-zero after it has
   # downloaded everything else; verify_dsc decides whether the download is usable.
-  (cd "$dir" && apt_private source --download-only -qq "$pkg" >&2) ||
+  (cd "$dir" && apt_private source --download-only -qq "$pkg/$suite" >&2) ||
     log "apt-get source $pkg: incomplete download, checking what arrived" >&2
   dsc=$(ls "$dir"/*.dsc 2>/dev/null | head -n 1)
   [ -n "$dsc" ] || die "apt-get source $pkg: no .dsc"
@@ -142,9 +120,9 @@ fetch_source() {
   upstream=${version#*:}
   upstream=${upstream%-*}
   [[ $upstream == "$want" || $upstream == "$want"+* ]] ||
-    die "$pkg: archive has $version, the build needs upstream $want"
+    die "$pkg: $suite has $version, the build needs upstream $want"
   [ "$(dsc_field "$dsc" Format)" = "3.0 (quilt)" ] || die "$pkg: unexpected source format"
-  log "$pkg $version" >&2
+  log "$pkg $version ($suite)" >&2
   verify_dsc "$dsc" >&2
 
   tree=$dir/$pkg-$upstream
@@ -174,8 +152,9 @@ fetch_source() {
 }
 
 deps_key() {
-  printf 'recipe=%s sdl2=%s mpg123=%s compiler=%s toolchain=%s\n' "$recipe" "$sdlVersion" \
-    "$mpg123Version" "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)" \
+  printf 'recipe=%s sdl2=%s/%s mpg123=%s/%s compiler=%s toolchain=%s\n' "$recipe" \
+    "$sdlVersion" "$sdlSuite" "$mpg123Version" "$mpg123Suite" \
+    "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)" \
     "$(sha256sum "$toolchain" | cut -d' ' -f1)"
 }
 
@@ -191,14 +170,19 @@ stage_deps() {
   mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" \
     "$deps/apt/sources.list.d"
   mirror=$(debian_mirror)
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
-    > "$deps/apt/sources.list"
-  log "deps: source index of Debian 12 main"
+  # The Sources indexes are checked against each release's signed InRelease, and each
+  # .dsc against its index, by apt itself.
+  local suites suite
+  suites=$(printf '%s\n' "$sdlSuite" "$mpg123Suite" | sort -u)
+  for suite in $suites; do
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main"
+  done > "$deps/apt/sources.list"
+  log "deps: source indexes of main in ${suites//$'\n'/ }"
   apt_private update -qq
 
   local sdlTree mpgTree
-  sdlTree=$(fetch_source libsdl2 "$sdlVersion")
-  mpgTree=$(fetch_source mpg123 "$mpg123Version")
+  sdlTree=$(fetch_source libsdl2 "$sdlVersion" "$sdlSuite")
+  mpgTree=$(fetch_source mpg123 "$mpg123Version" "$mpg123Suite")
 
   # mpg123's messages carry their source file's path: mapped, so the libraries, and the
   # exe, are the same whatever folder they are built in.

@@ -2,7 +2,9 @@
 """Writes the third-party notices of kolvex.exe from the linker's map of that very link:
 every archive member and object file the linker took is matched to the component it
 comes from, and each component present gets its licence texts. A file that no rule knows
-fails the run, so a new library cannot slip into the exe without its notice.
+fails the run, so a new library cannot slip into the exe without its notice. Within SDL,
+an object taken as SDL's own must come from a file that carries SDL's own notice: one SDL
+took from elsewhere fails the run too until a rule names it.
 
     notices.py MAP DEPS_SRC VERSION OUT [--list]
 
@@ -37,11 +39,12 @@ RULES = [
     (r"(^|/)\w+/libkolvex_\w+\.a$", None, "kolvex"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"SDL_qsort\.c\.obj", "sdl2-qsort"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"SDL_yuv_sw\.c\.obj", "sdl2-yuv-sw"),
-    (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"yuv_rgb\.c\.obj", "sdl2-yuv2rgb"),
+    (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"yuv_rgb_\w+\.c\.obj", "sdl2-yuv2rgb"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"[eks]_\w+\.c\.obj", "sdl2-libm"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"SDL_hidapi\.c\.obj", "sdl2-hidapi"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"(controller_type|SDL_hidapi_steam)\.c\.obj",
      "sdl2-valve"),
+    (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"SDL_hidapi_steamdeck\.c\.obj", "sdl2-steamdeck"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", None, "sdl2"),
     (r"(^|/)deps/prefix/lib/lib(mpg|syn)123\.a$", None, "mpg123"),
     (MINGW + r"(crt2\.o|libmingw32\.a)$", None, "mingw-w64-crt"),
@@ -88,6 +91,10 @@ COMPONENTS = collections.OrderedDict([
                     "Part of SDL 2 (src/joystick/controller_type.c, "
                     "src/joystick/hidapi/steam); zlib licence, credited here.",
                     ["sdl2-valve-zlib.txt"])),
+    ("sdl2-steamdeck", ("SDL 2: its Steam Deck driver",
+                        "Part of SDL 2 (src/joystick/hidapi/SDL_hidapi_steamdeck.c), with "
+                        "Valve's controller definitions; zlib licence, credited here.",
+                        ["sdl2-steamdeck-zlib.txt", "sdl2-valve-zlib.txt"])),
     ("mpg123", ("libmpg123 and libsyn123 (mpg123 %(mpg123)s)",
                 "MP3 decoding and resampling; linked statically. GNU Lesser General Public "
                 "License 2.1: how this release meets its section 6 is told at the top of "
@@ -143,6 +150,28 @@ def component(path, member):
     return None
 
 
+# The words every file of SDL's own carries in its licence header.
+SDL_OWN = "Sam Lantinga"
+
+
+def foreign_sdl_sources(member, deps):
+    """The sources an SDL object may come from that lack SDL's own notice (CMake names an
+    object after its source file; a name that several platforms' folders share counts only
+    if all of them are SDL's own)."""
+    source = member[:-len(".obj")] if member.endswith(".obj") else member
+    found = [(tree, path) for tree in glob.glob(os.path.join(deps, "libsdl2", "libsdl2-*"))
+             for path in glob.glob(os.path.join(tree, "src", "**", source), recursive=True)]
+    if not found:
+        return ["no source named %s in %s" % (source, deps)]
+    foreign = []
+    for tree, path in sorted(found):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            head = "".join(f.readline() for _ in range(30))
+        if SDL_OWN not in head:
+            foreign.append(os.path.relpath(path, tree))
+    return foreign
+
+
 def text_of(source, deps):
     if source.startswith("repo:"):
         path = os.path.join(REPO, source[5:])
@@ -178,8 +207,12 @@ def main():
     unknown = []
     for name, member in sorted(taken, key=lambda t: (t[0], t[1] or "")):
         comp = component(name, member)
+        foreign = foreign_sdl_sources(member, deps) if comp == "sdl2" and member else []
         if comp is None:
             unknown.append(name + ("(%s)" % member if member else ""))
+        elif foreign:
+            unknown.append("%s(%s), not under SDL's own notice: %s" % (name, member,
+                                                                    ", ".join(foreign)))
         else:
             by_component[comp].add(os.path.basename(name))
     if unknown:

@@ -2,10 +2,7 @@
 
 #include <chrono>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
+#include "shell/thread_priority.h"
 
 namespace kolvex {
 namespace {
@@ -43,13 +40,11 @@ void DecoderThread::Wake() {
 }
 
 void DecoderThread::Run() {
-#ifdef __linux__
   // Decoding runs a second or more ahead of need, so it can give way to the game and to
-  // the display server, at start-up above all; at nice 10 it still gets a tenth of a
-  // core against a busy one, far more than a few milliseconds a second. Nothing waits for
-  // it: the device thread takes whatever is decoded and never a lock of its.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#endif
+  // the display server, at start-up above all; a few milliseconds a second is all it
+  // needs. Nothing waits for it: the device thread takes whatever is decoded and never a
+  // lock of its.
+  lowerThisThreadsPriority();
   std::unique_lock lock(mutex_);
   while (!stop_) {
     woken_ = false;

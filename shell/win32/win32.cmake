@@ -1,10 +1,8 @@
-# The Windows side of the kolvex executable: console handling, resources (icon, manifest,
+# The Windows side of the kolvex executable: resources (icon, manifest,
 # version) and a fully static link, so kolvex.exe needs no DLL beside it.
 if(NOT WIN32)
   return()
 endif()
-
-target_sources(kolvex PRIVATE ${CMAKE_CURRENT_LIST_DIR}/console_win32.cpp)
 
 # The game has its own main and takes no command line: no SDL2main.
 target_compile_definitions(kolvex PRIVATE SDL_MAIN_HANDLED)

@@ -108,6 +108,8 @@ class PresentTest : public ::testing::TestWithParam<PresentCase> {
 
   static bool Same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
+  void ExpectPicture() const;
+
   std::vector<std::uint32_t> source_;
   SDL_Surface* surface_ = nullptr;
 };
@@ -118,15 +120,8 @@ std::string describe(SDL_Color c) {
   return text;
 }
 
-TEST_P(PresentTest, EveryPixelComesFromItsSourcePixelOrIsBlack) {
-  Presenter presenter;
-  // Twice: the second frame must not depend on what the first left behind.
-  for (int i = 0; i < 2; ++i) {
-    const Result<void> presented =
-        presenter.Present(source_.data(), srcW, srcH, srcStride, surface_);
-    ASSERT_TRUE(presented.Ok()) << presented.Error();
-  }
-
+// Every pixel of the surface comes from its source pixel, or is black outside the picture.
+void PresentTest::ExpectPicture() const {
   const CanvasPlacement p = placeCanvas(srcW, srcH, surface_->w, surface_->h);
   ASSERT_GT(p.w, 0);
   int wrong = 0;
@@ -160,6 +155,40 @@ TEST_P(PresentTest, EveryPixelComesFromItsSourcePixelOrIsBlack) {
       }
     }
   }
+}
+
+TEST_P(PresentTest, IntoTheSurface) {
+  SurfacePresenter presenter;
+  // Twice: the second frame must not depend on what the first left behind.
+  for (int i = 0; i < 2; ++i) {
+    const Result<void> presented =
+        presenter.Present(source_.data(), srcW, srcH, srcStride, surface_);
+    ASSERT_TRUE(presented.Ok()) << presented.Error();
+  }
+  ExpectPicture();
+}
+
+// SDL's software renderer drawing into the surface stands in for a window's renderer: the
+// same calls, read back pixel by pixel.
+TEST_P(PresentTest, ThroughARenderer) {
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  {
+    RendererPresenter presenter;
+    for (int i = 0; i < 2; ++i) {
+      const Result<void> presented =
+          presenter.Present(source_.data(), srcW, srcH, srcStride, renderer);
+      ASSERT_TRUE(presented.Ok()) << presented.Error();
+    }
+    // A device reset drops the texture; the next frame makes it again.
+    presenter.Forget();
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 9, 99, 199));
+    const Result<void> presented =
+        presenter.Present(source_.data(), srcW, srcH, srcStride, renderer);
+    ASSERT_TRUE(presented.Ok()) << presented.Error();
+  }
+  ExpectPicture();
+  SDL_DestroyRenderer(renderer);
 }
 
 INSTANTIATE_TEST_SUITE_P(

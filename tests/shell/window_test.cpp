@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DriverCase {
   std::string name;
   WaylandEnvironment environment;
-  std::string expected;
+  std::vector<std::string> expected;
 };
 
 std::ostream& operator<<(std::ostream& out, const DriverCase& c) {
@@ -119,11 +119,11 @@ TEST_P(VideoDriversTest, LeavesOutDriversThatCannotShowTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Environments, VideoDriversTest,
     ::testing::Values(
-        DriverCase{"RuntimeDir", {"/run/user/1000", "", ""}, "x11,wayland,KMSDRM,evdev"},
-        DriverCase{"NothingForWayland", {"", "", ""}, "x11,KMSDRM,evdev"},
-        DriverCase{"RelativeDisplayOnly", {"", "wayland-0", ""}, "x11,KMSDRM,evdev"},
-        DriverCase{"AbsoluteDisplay", {"", "/run/w/wayland-0", ""}, "x11,wayland,KMSDRM,evdev"},
-        DriverCase{"Socket", {"", "", "5"}, "x11,wayland,KMSDRM,evdev"}),
+        DriverCase{"RuntimeDir", {"/run/user/1000", "", ""}, {"x11", "wayland", "KMSDRM"}},
+        DriverCase{"NothingForWayland", {"", "", ""}, {"x11", "KMSDRM"}},
+        DriverCase{"RelativeDisplayOnly", {"", "wayland-0", ""}, {"x11", "KMSDRM"}},
+        DriverCase{"AbsoluteDisplay", {"", "/run/w/wayland-0", ""}, {"x11", "wayland", "KMSDRM"}},
+        DriverCase{"Socket", {"", "", "5"}, {"x11", "wayland", "KMSDRM"}}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

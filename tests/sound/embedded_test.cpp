@@ -9,6 +9,7 @@
 #include "portable/sound_files.h"
 #include "shell/audio/file_tree.h"
 #include "shell/audio/mp3_source.h"
+#include "shell/audio/sample_rate.h"
 
 namespace kolvex {
 namespace {
@@ -32,10 +33,11 @@ TEST_P(EmbeddedSound, IsThereAndDecodes) {
   const std::span<const unsigned char> bytes = read.Value();
   ASSERT_GT(bytes.size(), 10u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("ID3\x04"));
-  const Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, 44100);
+  const Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes, sampleRate);
   ASSERT_TRUE(source.Ok()) << source.Error();
-  EXPECT_EQ(source.Value()->FileRate(), 48000);
-  EXPECT_NEAR(source.Value()->Frames() / 44100.0, asset.seconds, asset.seconds * 0.1);
+  // At the rate the game plays at: nothing is resampled.
+  EXPECT_EQ(source.Value()->FileRate(), sampleRate);
+  EXPECT_NEAR(source.Value()->Frames() / double{sampleRate}, asset.seconds, asset.seconds * 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, EmbeddedSound,

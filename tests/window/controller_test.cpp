@@ -1,5 +1,5 @@
 // The real game played with game controllers: SDL's virtual ones, plugged into the running
-// game by the controller shim after its window opened, and every screen read back from
+// game by the input shim after its window opened, and every screen read back from
 // screenshots as the keyboard tests do.
 #include <gtest/gtest.h>
 

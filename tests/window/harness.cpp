@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "screen_checks.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,89 +31,10 @@ int ignoreXErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error(cat(what, ": ", std::strerror(errno)));
-}
-
-std::vector<char*> argvOf(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  return argv;
-}
-
-// Waits for a child up to the time limit; nullopt while it runs.
-std::optional<int> waitChild(pid_t pid, Duration limit) {
-  const auto end = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (done < 0) return -1;
-    if (Clock::now() > end) return std::nullopt;
-    std::this_thread::sleep_for(5ms);
-  }
-}
-
-// A child of the tests dies with them, even when a crash or a time-out ends the tests.
-void dieWithParent() {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-}
-
-void killChild(pid_t pid) {
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
 }  // namespace
 
 void initXThreads() {
   XInitThreads();
-}
-
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (access(cat(dir, "/", program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-Outcome runAlone(const std::string& executable, const std::vector<std::string>& environment,
-                 Duration limit) {
-  char path[] = "/tmp/kolvex-stderr-XXXXXX";
-  const int errorFd = mkstemp(path);
-  if (errorFd < 0) fail("mkstemp");
-  const pid_t pid = fork();
-  if (pid < 0) fail("fork");
-  if (pid == 0) {
-    dieWithParent();
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(errorFd, 2);
-    for (const std::string& change : environment) {
-      const auto equals = change.find('=');
-      if (equals == std::string::npos) {
-        unsetenv(change.c_str());
-      } else {
-        setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
-      }
-    }
-    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(errorFd);
-  Outcome outcome;
-  outcome.status = waitChild(pid, limit);
-  if (!outcome.status) killChild(pid);
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  outcome.errorOutput = text.str();
-  unlink(path);
-  return outcome;
 }
 
 XServer::XServer(int width, int height) {
@@ -200,38 +123,14 @@ int XServer::Run(const std::vector<std::string>& argv, const std::string& input,
 
 RunningGame::RunningGame(const XServer& server, const std::string& executable,
                          const std::vector<std::string>& environment)
-    : server_(server) {
-  char path[] = "/tmp/kolvex-stderr-XXXXXX";
-  const int errorFd = mkstemp(path);
-  if (errorFd < 0) fail("mkstemp");
-  errorPath_ = path;
-  pid_ = fork();
-  if (pid_ < 0) fail("fork");
-  if (pid_ == 0) {
-    dieWithParent();
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(errorFd, 2);
-    setenv("DISPLAY", server.Name().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (const std::string& change : environment) putenv(const_cast<char*>(change.c_str()));
-    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(errorFd);
-}
-
-RunningGame::~RunningGame() {
-  if (!status_) {
-    killChild(pid_);
-  }
-  unlink(errorPath_.c_str());
-}
+    : server_(server), program_(executable, [&] {
+        Environment all = {"DISPLAY=" + server.Name(), "SDL_AUDIODRIVER=dummy"};
+        all.insert(all.end(), environment.begin(), environment.end());
+        return all;
+      }()) {}
 
 bool RunningGame::Running() {
-  if (!status_) status_ = waitChild(pid_, 0ms);
-  return !status_;
+  return program_.Running();
 }
 
 Window RunningGame::FindWindow(Duration limit) {
@@ -326,13 +225,7 @@ Image RunningGame::Screenshot() const {
 
 std::pair<Image, bool> RunningGame::WaitFor(const std::function<bool(const Image&)>& condition,
                                             Duration limit) const {
-  const auto end = Clock::now() + limit;
-  for (;;) {
-    Image shot = Screenshot();
-    if (shot.width > 0 && condition(shot)) return {shot, true};
-    if (Clock::now() > end) return {shot, false};
-    std::this_thread::sleep_for(15ms);
-  }
+  return waitForShot([this] { return Screenshot(); }, condition, limit);
 }
 
 void RunningGame::KeyDown(const std::string& key) const {
@@ -382,8 +275,7 @@ void RunningGame::AskToClose() const {
 }
 
 std::optional<int> RunningGame::WaitForExit(Duration limit) {
-  if (!status_) status_ = waitChild(pid_, limit);
-  return status_;
+  return program_.WaitForExit(limit);
 }
 
 pid_t RunningGame::WindowProcess() const {
@@ -405,10 +297,7 @@ pid_t RunningGame::WindowProcess() const {
 }
 
 std::string RunningGame::ErrorOutput() const {
-  std::ifstream in(errorPath_);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return program_.ErrorOutput();
 }
 
 std::string withoutDiskDriverNotice(const std::string& errorOutput) {

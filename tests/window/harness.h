@@ -6,48 +6,20 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "image.h"
+#include "process.h"
 #include "x_names.h"
 
 namespace kolvex::testing {
 
-using namespace std::chrono_literals;
-using Duration = std::chrono::milliseconds;
-
-// How long a test holds a key or a button it presses: long enough for several frames.
-inline constexpr Duration pressHold = 120ms;
-
-// The parts written one after another, as a stream would.
-template <typename... Parts>
-std::string cat(const Parts&... parts) {
-  std::ostringstream text;
-  ((text << parts), ...);
-  return text.str();
-}
-
 // Makes Xlib safe for threads that each use a connection of their own; before any opens.
 void initXThreads();
-
-// Whether a program can be found on PATH.
-bool onPath(const std::string& program);
-
-// Runs a program with environment changes ("NAME=value" sets, "NAME" unsets) and no X
-// server of ours; gives its exit status (nullopt if it ran past the limit and was
-// killed) and standard error.
-struct Outcome {
-  std::optional<int> status;
-  std::string errorOutput;
-};
-Outcome runAlone(const std::string& executable, const std::vector<std::string>& environment,
-                 Duration limit = 10s);
 
 // An Xvfb of its own, on a display number the server chose (-displayfd), with a
 // connection held open so the server never resets between clients.
@@ -87,7 +59,6 @@ class RunningGame {
  public:
   RunningGame(const XServer& server, const std::string& executable,
               const std::vector<std::string>& environment = {});
-  ~RunningGame();
   RunningGame(const RunningGame&) = delete;
   RunningGame& operator=(const RunningGame&) = delete;
 
@@ -125,9 +96,7 @@ class RunningGame {
 
  private:
   const XServer& server_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-  std::string errorPath_;
+  Program program_;
   Window window_ = 0;
 };
 

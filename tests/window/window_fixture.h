@@ -1,7 +1,7 @@
 #pragma once
 
-// What the window tests share: the game started in an X server of its own, waiting for
-// its screens, and reading the falling piece off a screenshot.
+// What the X window tests share: the game started in an X server of its own, waiting for
+// its screens.
 
 #include <gtest/gtest.h>
 
@@ -15,86 +15,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "screen_checks.h"
 #include "screen_reader.h"
 
 namespace kolvex::testing {
 
 constexpr int screenW = 1280, screenH = 1024;  // the X server's, not the game's
-
-// Collects the first few problems of a screen check.
-class Problems {
- public:
-  template <typename... Parts>
-  void Add(const Parts&... parts) {
-    if (++count_ > 8) return;
-    ((text_ << parts), ...);
-    text_ << "\n";
-  }
-  std::string Text() const { return count_ > 8 ? text_.str() + "...\n" : text_.str(); }
-
- private:
-  int count_ = 0;
-  std::ostringstream text_;
-};
-
-// What a screenshot must show: empty when it does, else what it shows instead.
-using Check = std::function<std::string(const Image&)>;
-
-// The screen, pixel for pixel what the core draws, at the scale.
-inline Check screenAt(Screen wanted, double scale = 1) {
-  return [=](const Image& img) { return screenProblems(img, wanted, scale); };
-}
-inline const Check checkTitle = screenAt(Screen::Title);
-inline const Check checkGameOver = screenAt(Screen::GameOver);
-
-// A playing screen on an empty board: a whole falling piece, the preview, score 0 and
-// nothing else.
-inline std::string checkFreshPlay(const Image& img) {
-  const Reading r = readScreen(img);
-  if (std::string seen = screenProblems(r, Screen::Playing); !seen.empty()) return seen;
-  Problems p;
-  if (r.pieceCells.size() != 4) p.Add(r.pieceCells.size(), " cells of the falling piece, not 4");
-  if (r.preview < 0) p.Add("no preview piece");
-  if (lockedCells(r.record) != 0) p.Add(lockedCells(r.record), " locked cells on a new board");
-  if (r.record.score != 0) p.Add("score ", r.record.score, ", not 0");
-  return p.Text();
-}
-
-// The falling piece's board cells (column, row) on a playing screen, else none.
-using Cells = std::set<std::pair<int, int>>;
-inline Cells fallingCells(const Image& img) {
-  const Reading r = readScreen(img);
-  Cells cells;
-  if (r.screen == Screen::Playing) {
-    for (const Cell& c : r.pieceCells) cells.insert({c.column, c.row});
-  }
-  return cells;
-}
-
-// Whether the falling piece looks different turned: any piece but the square.
-inline bool turnablePieceShows(const Image& img) {
-  const Reading r = readScreen(img);
-  return r.screen == Screen::Playing && r.pieceCells.size() == 4 && turnsVisibly(r.piece);
-}
-
-// The shape of a set of cells, moved to the top left corner.
-inline Cells shape(const Cells& cells) {
-  int minC = 99, minR = 99;
-  for (auto [c, r] : cells) minC = std::min(minC, c), minR = std::min(minR, r);
-  Cells shape;
-  for (auto [c, r] : cells) shape.insert({c - minC, r - minR});
-  return shape;
-}
-inline int leftColumn(const Cells& cells) {
-  int minC = 99;
-  for (auto [c, r] : cells) minC = std::min(minC, c);
-  return minC;
-}
-inline int topRow(const Cells& cells) {
-  int minR = -1;
-  for (auto [c, r] : cells) minR = minR < 0 ? r : std::min(minR, r);
-  return minR;
-}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -117,15 +43,8 @@ class WindowTest : public ::testing::Test {
 
   // Waits until the screen passes the check; otherwise fails, keeping the last screenshot.
   Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
-    auto [shot, ok] = game_->WaitFor([&](const Image& img) { return check(img).empty(); }, limit);
-    if (!ok) {
-      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      const std::string path = cat(info->name(), "-", what, ".ppm");
-      writePpm(path, shot);
-      ADD_FAILURE() << "no " << what << " screen (last screenshot in " << path << "):\n"
-                    << check(shot);
-    }
-    return shot;
+    return awaitScreen(
+        what, check, [&] { return game_->Screenshot(); }, limit);
   }
 
   Image AwaitChange(const Cells& before, Duration limit = 2s) {

@@ -4,7 +4,7 @@
 # - the files a user expects, in one folder named after the archive, CRLF text files;
 # - its entries dated SOURCE_DATE_EPOCH, in sorted order;
 # - notices naming every component the link map shows, and refusing a map with an
-#   unknown library;
+#   unknown library or an SDL object from a file without SDL's own notice;
 # - mpg123's Debian source files, each matching the .dsc's sha256, and the game's source
 #   with the script that builds the exe.
 #
@@ -65,7 +65,8 @@ check "its entries are dated SOURCE_DATE_EPOCH and sorted" $?
 notices=$dir/THIRD-PARTY-NOTICES.txt
 missing=""
 for heading in "Kolvex" "SDL 2 (Simple DirectMedia Layer)" "SDL 2: HIDAPI" \
-               "SDL 2: Valve's controller code" "libmpg123 and libsyn123" \
+               "SDL 2: Valve's controller code" "SDL 2: its Steam Deck driver" \
+               "SDL 2: yuv2rgb" "libmpg123 and libsyn123" \
                "mingw-w64 runtime" "winpthreads" "GCC runtime libraries" "The misc-fixed"; do
   grep -q "^$heading" "$notices" || missing+=" [$heading]"
 done
@@ -86,6 +87,15 @@ if [ -f "$map" ]; then
         "$(dirname "$map")/../deps/src" "$version" "$work/unknown.txt" 2>&1)
   [ $? -ne 0 ] && grep -q 'libunknown.a(thing.o)' <<< "$out"
   check "a link map with an unknown library is refused, naming it" $? "$out"
+  # Nor may SDL bring in, as its own, code it took from elsewhere: SDL_rotate.c is
+  # SDL_gfx's, under its author's notice, and no rule credits it.
+  rotate='/x/deps/prefix/lib/libSDL2.a(SDL_rotate.c.obj)'
+  sed "s|^\(Archive member included.*\)$|\1\n$rotate\n                              main.o (thing)|" \
+    "$map" > "$work/foreign.map"
+  out=$(python3 "$repo/packaging/windows/notices.py" "$work/foreign.map" \
+        "$(dirname "$map")/../deps/src" "$version" "$work/foreign.txt" 2>&1)
+  [ $? -ne 0 ] && grep -q 'SDL_rotate.c.obj.*src/render/software/SDL_rotate.c' <<< "$out"
+  check "an SDL object from a file without SDL's own notice is refused, naming it" $? "$out"
 fi
 
 # LGPL material: mpg123's source package as Debian publishes it, and the game's source.

@@ -1,12 +1,8 @@
 #include "shell/console.h"
 
-// Windows has its own definition in shell/win32/.
-#ifndef _WIN32
-
 namespace kolvex {
 
+// A program started from a Unix desktop gets no console window of its own to free.
 void releaseOwnConsole() {}
 
 }  // namespace kolvex
-
-#endif

@@ -8,15 +8,15 @@ namespace {
 
 // Called by Xlib on the thread whose request met the broken connection; it must not
 // return.
-int displayLost(Display*) {
-  fatal("Lost the connection to the display");
+int connectionLost(Display*) {
+  fatal(displayLostMessage);
 }
 
 }  // namespace
 
 void endRunOnDisplayLoss() {
   // Xlib keeps one handler for the process, so this covers SDL's own connection too.
-  XSetIOErrorHandler(displayLost);
+  XSetIOErrorHandler(connectionLost);
 }
 
 }  // namespace kolvex

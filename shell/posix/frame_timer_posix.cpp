@@ -6,6 +6,9 @@
 
 namespace kolvex {
 
+// nanosleep needs nothing kept between waits.
+struct FrameTimer::Platform {};
+
 FrameTimer::FrameTimer() = default;
 FrameTimer::~FrameTimer() = default;
 

@@ -1,0 +1,53 @@
+#include "protocol_trace.h"
+
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace kolvex::testing {
+
+WindowBuffers windowBuffers(const std::string& trace) {
+  // Requests only ("->"). Object ids come back into use, so a surface's facts start
+  // afresh where it is made, and a buffer's size is the one it was last made with.
+  static const std::regex made(
+      R"(-> wl_compositor@\d+\.create_surface\(new id wl_surface@(\d+)\))");
+  static const std::regex window(
+      R"(-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\))");
+  static const std::regex shmBuffer(
+      R"(-> wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@(\d+), -?\d+, (\d+), (\d+),)");
+  static const std::regex dmabuf(
+      R"(-> zwp_linux_buffer_params_v1@\d+\.create_immed\(new id wl_buffer@(\d+), (\d+), (\d+),)");
+  static const std::regex viewport(
+      R"(-> wp_viewporter@\d+\.get_viewport\(new id wp_viewport@(\d+), wl_surface@(\d+)\))");
+  static const std::regex destination(R"(-> wp_viewport@(\d+)\.set_destination\((\d+), (\d+)\))");
+  static const std::regex attach(R"(-> wl_surface@(\d+)\.attach\(wl_buffer@(\d+),)");
+  static const std::regex scale(R"(-> wl_surface@(\d+)\.set_buffer_scale\((\d+)\))");
+
+  std::map<std::string, std::pair<int, int>> bufferSizes;
+  std::map<std::string, WindowBuffers> surfaces;
+  std::map<std::string, std::string> viewportSurfaces;
+  std::string windowSurface;
+  std::istringstream lines(trace);
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, m, made)) {
+      surfaces[m[1]] = {};
+    } else if (std::regex_search(line, m, window)) {
+      windowSurface = m[1];
+    } else if (std::regex_search(line, m, shmBuffer) || std::regex_search(line, m, dmabuf)) {
+      bufferSizes[m[1]] = {std::stoi(m[2]), std::stoi(m[3])};
+    } else if (std::regex_search(line, m, viewport)) {
+      viewportSurfaces[m[1]] = m[2];
+    } else if (std::regex_search(line, m, destination)) {
+      surfaces[viewportSurfaces[m[1]]].destinations.insert({std::stoi(m[2]), std::stoi(m[3])});
+    } else if (std::regex_search(line, m, attach)) {
+      const auto size = bufferSizes.find(m[2]);
+      if (size != bufferSizes.end()) surfaces[m[1]].sizes.insert(size->second);
+    } else if (std::regex_search(line, m, scale)) {
+      surfaces[m[1]].scales.insert(std::stoi(m[2]));
+    }
+  }
+  return surfaces[windowSurface];
+}
+
+}  // namespace kolvex::testing

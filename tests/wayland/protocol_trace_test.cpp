@@ -1,0 +1,92 @@
+// The reading of libwayland's request trace on small traces of the shapes SDL writes: a
+// buffer scale (SDL 2), a viewport (SDL 3 at fractional scales), and object ids used again.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "protocol_trace.h"
+
+namespace kolvex::testing {
+namespace {
+
+using Sizes = std::set<std::pair<int, int>>;
+
+struct TraceCase {
+  std::string name;
+  std::string trace;
+  std::set<int> scales;
+  Sizes sizes, destinations;
+};
+
+std::ostream& operator<<(std::ostream& out, const TraceCase& c) {
+  return out << c.name;
+}
+
+// The lines as libwayland prints them, a timestamp first.
+std::string lines(std::initializer_list<const char*> requests) {
+  std::string trace;
+  for (const char* r : requests) trace += std::string("[ 1234.567]  -> ") + r + "\n";
+  return trace;
+}
+
+class WindowBuffersTest : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(WindowBuffersTest, ReadsTheWindowSurfacesBuffers) {
+  const TraceCase& c = GetParam();
+  const WindowBuffers found = windowBuffers(c.trace);
+  EXPECT_EQ(found.scales, c.scales);
+  EXPECT_EQ(found.sizes, c.sizes);
+  EXPECT_EQ(found.destinations, c.destinations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Traces, WindowBuffersTest,
+    ::testing::Values(
+        // The cursor's surface and its buffer are not the window's.
+        TraceCase{
+            "BufferScale",
+            lines({"wl_compositor@5.create_surface(new id wl_surface@3)",
+                   "wl_compositor@5.create_surface(new id wl_surface@28)",
+                   "wl_surface@28.set_buffer_scale(2)",
+                   "xdg_wm_base@9.get_xdg_surface(new id xdg_surface@34, wl_surface@28)",
+                   "wl_shm_pool@36.create_buffer(new id wl_buffer@37, 0, 400, 800, 1600, 1)",
+                   "wl_shm_pool@30.create_buffer(new id wl_buffer@40, 0, 24, 24, 96, 1)",
+                   "wl_surface@3.set_buffer_scale(1)", "wl_surface@3.attach(wl_buffer@40, 0, 0)",
+                   "wl_surface@28.attach(wl_buffer@37, 0, 0)"}),
+            {2},
+            {{400, 800}},
+            {}},
+        TraceCase{"Viewport",
+                  lines({"wl_compositor@5.create_surface(new id wl_surface@20)",
+                         "wp_viewporter@12.get_viewport(new id wp_viewport@21, wl_surface@20)",
+                         "xdg_wm_base@9.get_xdg_surface(new id xdg_surface@22, wl_surface@20)",
+                         "wp_viewport@21.set_destination(200, 400)",
+                         "zwp_linux_buffer_params_v1@30.create_immed(new id wl_buffer@31, 300, "
+                         "600, 875713112, 0)",
+                         "wl_surface@20.attach(wl_buffer@31, 0, 0)"}),
+                  {},
+                  {{300, 600}},
+                  {{200, 400}}},
+        // A window made again on ids used before: only what came after counts, and a
+        // buffer id made anew has its new size.
+        TraceCase{"IdsUsedAgain",
+                  lines({"wl_compositor@5.create_surface(new id wl_surface@28)",
+                         "wl_surface@28.set_buffer_scale(1)",
+                         "xdg_wm_base@9.get_xdg_surface(new id xdg_surface@34, wl_surface@28)",
+                         "wl_shm_pool@36.create_buffer(new id wl_buffer@37, 0, 200, 400, 800, 1)",
+                         "wl_surface@28.attach(wl_buffer@37, 0, 0)",
+                         "wl_compositor@5.create_surface(new id wl_surface@28)",
+                         "wl_surface@28.set_buffer_scale(2)",
+                         "xdg_wm_base@9.get_xdg_surface(new id xdg_surface@34, wl_surface@28)",
+                         "wl_shm_pool@36.create_buffer(new id wl_buffer@37, 0, 400, 800, 1600, 1)",
+                         "wl_surface@28.attach(wl_buffer@37, 0, 0)"}),
+                  {2},
+                  {{400, 800}},
+                  {}}),
+    [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace kolvex::testing

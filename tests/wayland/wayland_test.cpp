@@ -1,0 +1,202 @@
+// The real game on a headless Wayland compositor with no X server (sway, compositor.sh), at
+// each output scale: its window as the compositor shows it, what it shows read back from
+// screenshots at the output's real pixels by the screen reader, keys held through the
+// input shim (the compositor's virtual keyboard crashes SDL's own Wayland keyboard code),
+// and how a run ends there.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "compositor.h"
+#include "fatal_line.h"
+#include "process.h"
+#include "protocol_trace.h"
+#include "screen_checks.h"
+#include "screen_reader.h"
+#include "shim_input.h"
+
+namespace kolvex::testing {
+namespace {
+
+struct OutputScale {
+  std::string name;
+  int scale;
+};
+
+std::ostream& operator<<(std::ostream& out, const OutputScale& s) {
+  return out << s.name;
+}
+
+class WaylandTest : public ::testing::TestWithParam<OutputScale> {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"sway", "swaymsg", "grim", "jq"}) {
+      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+  }
+
+  int Scale() const { return GetParam().scale; }
+
+  // The game in a fresh compositor at the test's scale, its window shown.
+  void Start(const Environment& more = {}) {
+    compositor_.emplace(Scale());
+    Environment environment = compositor_->ClientEnvironment();
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+    for (const Environment& part : {keys_.Environment(), more}) {
+      environment.insert(environment.end(), part.begin(), part.end());
+    }
+    game_.emplace(KOLVEX_EXECUTABLE, environment);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!view_ && game_->Running() && std::chrono::steady_clock::now() < end) {
+      view_ = compositor_->ViewOf(game_->Id());
+      if (!view_) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(view_.has_value()) << "no window; standard error: " << game_->ErrorOutput();
+  }
+
+  Image Screenshot() const { return compositor_->Screenshot(*view_); }
+
+  Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
+    return awaitScreen(
+        what, check, [this] { return Screenshot(); }, limit);
+  }
+  Check ScreenAtScale(Screen screen) const { return screenAt(screen, Scale()); }
+
+  // The falling piece once it is other than before.
+  Cells AwaitChange(const Cells& before) {
+    const auto moved = [&](const Image& img) {
+      const Cells c = fallingCells(img);
+      return c.size() == 4 && c != before;
+    };
+    return fallingCells(waitForShot([this] { return Screenshot(); }, moved, 2s).first);
+  }
+
+  void CloseAndExpectCleanExit() {
+    ASSERT_TRUE(compositor_->Close(*view_)) << "swaymsg could not close the window";
+    const std::optional<int> status = game_->WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "still running 5 s after the close";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(game_->ErrorOutput(), "");
+  }
+
+  ShimInput keys_;
+  std::optional<Compositor> compositor_;
+  std::optional<Program> game_;
+  std::optional<View> view_;
+};
+
+// 200 x 400 logical at every scale, named for its .desktop file, and the title screen at
+// the output's real pixels: at 2 every pixel of the game a uniform 2 x 2 block.
+TEST_P(WaylandTest, OpensItsWindowAndShowsTheTitleAtTheOutputsPixels) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(view_->appId, "kolvex");
+  EXPECT_EQ(view_->title, "Kolvex");
+  EXPECT_EQ(std::make_pair(view_->width, view_->height), std::make_pair(screenWidth, screenHeight))
+      << "logical size";
+  const Image title = Await("title", ScreenAtScale(Screen::Title));
+  EXPECT_EQ(std::make_pair(title.width, title.height),
+            std::make_pair(screenWidth * Scale(), screenHeight * Scale()));
+  CloseAndExpectCleanExit();
+}
+
+// The compositor draws a buffer of fewer pixels scaled up, which no screenshot tells from
+// one at the output's scale: the buffers the game gave it do.
+TEST_P(WaylandTest, DrawsItsPictureInBuffersAtTheOutputsScale) {
+  ASSERT_NO_FATAL_FAILURE(Start({"WAYLAND_DEBUG=client"}));
+  Await("title", ScreenAtScale(Screen::Title));
+  ASSERT_TRUE(compositor_->Close(*view_));
+  ASSERT_TRUE(game_->WaitForExit(10s).has_value());
+  const WindowBuffers buffers = windowBuffers(game_->ErrorOutput());
+  const std::set<std::pair<int, int>> full = {{screenWidth * Scale(), screenHeight * Scale()}};
+  EXPECT_EQ(buffers.sizes, full) << "sizes of the buffers of the window's surface";
+  // Shown at the window's logical size by a buffer scale (1 is the protocol's default, so
+  // it need not be set) or by a viewport.
+  const bool byScale = buffers.scales == std::set<int>{Scale()} ||
+                       (Scale() == 1 && buffers.scales.empty() && buffers.destinations.empty());
+  const bool byViewport =
+      buffers.destinations == std::set<std::pair<int, int>>{{screenWidth, screenHeight}} &&
+      (buffers.scales.empty() || buffers.scales == std::set<int>{1});
+  EXPECT_TRUE(byScale || byViewport)
+      << "buffer scales set on the window's surface: " << ::testing::PrintToString(buffers.scales)
+      << "; its viewport's sizes: " << ::testing::PrintToString(buffers.destinations);
+  // A fixed size, so that a tiling compositor floats the window rather than stretching it.
+  for (const char* request : {"set_min_size", "set_max_size"}) {
+    EXPECT_TRUE(std::regex_search(
+        game_->ErrorOutput(), std::regex(cat(R"(xdg_toplevel@\d+\.)", request, R"(\()", screenWidth,
+                                             ", ", screenHeight, R"(\))"))))
+        << "no " << request << "(" << screenWidth << ", " << screenHeight << ")";
+  }
+}
+
+TEST_P(WaylandTest, EnterStartsPlayAndLeftAndRightMoveThePiece) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Await("title", ScreenAtScale(Screen::Title));
+  keys_.Press("Return");
+  const Cells cells = fallingCells(Await("playing", freshPlayAt(Scale())));
+  ASSERT_EQ(cells.size(), 4u);
+
+  // Gravity may move it down meanwhile; the shape and the column tell the moves apart.
+  keys_.Press("Left");
+  const Cells left = AwaitChange(cells);
+  EXPECT_EQ(shape(left), shape(cells)) << "Left changed the piece's shape";
+  EXPECT_EQ(leftColumn(left), leftColumn(cells) - 1) << "Left did not move one column left";
+  keys_.Press("Right");
+  const Cells right = AwaitChange(left);
+  EXPECT_EQ(shape(right), shape(left)) << "Right changed the piece's shape";
+  EXPECT_EQ(leftColumn(right), leftColumn(left) + 1) << "Right did not move one column right";
+  CloseAndExpectCleanExit();
+}
+
+// The compositor gone in the middle of a run, as a lost X server: the game's own line.
+TEST_P(WaylandTest, LosingTheCompositorEndsTheRunWithTheFatalLine) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Await("title", ScreenAtScale(Screen::Title));
+  compositor_->Kill();
+  const std::optional<int> status = game_->WaitForExit(5s);
+  ASSERT_TRUE(status.has_value()) << "still running 5 s after the compositor went";
+  EXPECT_EQ(*status, 1);
+  EXPECT_TRUE(std::regex_match(game_->ErrorOutput(),
+                               fatalLinePattern("Lost the connection to the display")))
+      << game_->ErrorOutput();
+}
+
+// Drivers named in order: one that cannot start (no X server here) is passed over for the
+// next.
+TEST_P(WaylandTest, PassesOverADriverThatCannotStart) {
+  ASSERT_NO_FATAL_FAILURE(Start({"SDL_VIDEODRIVER=x11,wayland"}));
+  Await("title", ScreenAtScale(Screen::Title));
+  CloseAndExpectCleanExit();
+}
+
+// With no EGL, SDL's renderer cannot draw on Wayland, which has no window surface either:
+// the one fatal line names the driver and why.
+TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
+  compositor_.emplace(Scale());
+  Environment environment = compositor_->ClientEnvironment();
+  for (const char* more : {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=wayland,x11",
+                           "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"}) {
+    environment.push_back(more);
+  }
+  Program game(KOLVEX_EXECUTABLE, environment);
+  const std::optional<int> status = game.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(*status, 1);
+  EXPECT_TRUE(std::regex_match(
+      game.ErrorOutput(),
+      fatalLinePattern(R"(No video driver could show the window \(wayland: .+\))")))
+      << game.ErrorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandTest,
+                         ::testing::Values(OutputScale{"Scale1", 1}, OutputScale{"Scale2", 2}),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace kolvex::testing
