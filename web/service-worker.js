@@ -5,8 +5,9 @@
 // A build's cache is filled whole before its worker answers anything: each file is checked
 // against the digest the build gave it (fetched past the HTTP cache when the copy there is
 // not it), so a server caught in the middle of an update fails the install (the next visit
-// tries again) rather than mixing two builds. The new worker waits until the open page has all of its own files
-// (offline.js sends "take over"), then deletes the older builds' caches.
+// tries again) rather than mixing two builds. The new worker waits until the open page has
+// all of its own files (offline.js sends "take over"), then deletes the older builds'
+// caches.
 //
 // Its digests are taken as the build's (digest.js); web/precache.mjs bundles it with that
 // module and writes the build's list in as KOLVEX_BUILD.
