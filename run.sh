@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVEX_TESTS=OFF >/dev/null
-cmake --build build --target kolvex
+cmake --preset release >/dev/null  # into build
+cmake --build --preset release
 exec build/shell/kolvex

@@ -3,6 +3,7 @@
 #include "draw/canvas.h"
 #include "draw/colors.h"
 #include "draw/pictures.h"
+#include "flow/messages.h"
 #include "rules/game.h"
 
 namespace kolvex {
@@ -79,25 +80,6 @@ void drawPlaying(const Game& g, Canvas& screen) {
   screen.Text(scoreText(g.score), 10, 30, white);
 }
 
-Color messageColor(std::int64_t index) {
-  switch (index) {
-    case 1:
-    case 2:
-      return {255, 102, 102, 255};
-    case 3:
-      return {255, 102, 255, 255};
-    case 4:
-      return {255, 255, 102, 255};
-    case 5:
-      return {102, 255, 102, 255};
-    case 6:
-    case 7:
-      return {102, 178, 255, 255};
-    default:
-      return white;
-  }
-}
-
 void drawGameOver(const Game& g, Canvas& screen) {
   // Keeps the score line roughly centred as it grows a digit.
   const int moveLeftScore = g.score < 10      ? 73
@@ -110,9 +92,12 @@ void drawGameOver(const Game& g, Canvas& screen) {
   screen.Text("Press [R] to Restart", 30, 150, white);
   const auto count = static_cast<std::int64_t>(g.messages.size());
   if (g.currentMessageIndex >= 0 && g.currentMessageIndex < count) {
-    const Color color = messageColor(g.currentMessageIndex);
-    screen.Text(g.messages[g.currentMessageIndex], 3, 260, color);
-    if (g.currentMessageIndex == 7) screen.Text("kolvex.example/dp", 41, 275, color);
+    // A line of the record beyond the credits' table is drawn plain.
+    const auto index = static_cast<std::size_t>(g.currentMessageIndex);
+    const GameOverMessage look =
+        index < gameOverMessages.size() ? gameOverMessages[index] : GameOverMessage{};
+    screen.Text(g.messages[index], 3, 260, look.color);
+    if (!look.secondLine.empty()) screen.Text(look.secondLine, 41, 275, look.color);
   }
   drawPiece(screen, gameOverBottom, 0, 300);
 }

@@ -1,15 +1,10 @@
-#include <algorithm>
-
 #include "flow/messages.h"
+#include "flow/speed.h"
 #include "rules/game.h"
 #include "seams/keys.h"
 #include "seams/services.h"
 
 namespace kolvex {
-
-std::int64_t speedThreshold(std::int64_t score) {
-  return std::max<std::int64_t>(32 - score / 500, 10);
-}
 
 namespace {
 
@@ -76,10 +71,7 @@ void updatePlaying(Game& g, const Keys& keys, Services& io) {
         g.state = StateGameOver;
         // Every game over shows its credits from the first one, 3 s each: without this a
         // second game over would race through them until the timer caught up.
-        g.messages.clear();
-        g.currentMessageIndex = 0;
-        g.messageChangeTimer = 0;
-        g.gameOverTime = zeroInstant;
+        g.RestartCredits(zeroInstant);
       }
     }
   }
@@ -93,7 +85,7 @@ void updateGameOver(Game& g, const Keys& keys, Services& io) {
     g.ResetGame();
   }
   const Instant now = io.clock.Now();
-  if (g.gameOverTime == zeroInstant) g.InitGameOver(now);
+  if (g.gameOverTime == zeroInstant) g.RestartCredits(now);
   const std::int64_t step = messageSeconds * nanosecondsPerSecond;
   if (!g.messages.empty() && now - g.gameOverTime >= g.messageChangeTimer + step) {
     g.messageChangeTimer += step;

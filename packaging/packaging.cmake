@@ -74,7 +74,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Runtime dependencies (SDL2, libmpg123, ...) read off the binary by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Under Wayland the game draws through SDL's renderer, which SDL opens through EGL at run
-# time (no link for dpkg-shlibdeps to find): Mesa's EGL and drivers, software or not.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl1, libegl-mesa0, libgl1-mesa-dri")
+# time (no link for dpkg-shlibdeps to find): Mesa's EGL and GLES and its drivers, software
+# or not.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl1, libgles2, libegl-mesa0, libgl1-mesa-dri")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -13,7 +13,7 @@ namespace kolvex {
 // boundary, and learns the names and bits from here).
 struct KeyName {
   std::string_view name;
-  bool Keys::*held;
+  bool Keys::* held;
 };
 inline constexpr std::array<KeyName, 6> keyNames{{
     {"enter", &Keys::enter},

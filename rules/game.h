@@ -57,7 +57,9 @@ struct Game {
 
   // flow/
   void Update(const Keys& keys, Services& services);
-  void InitGameOver(std::int64_t now);
+  // The credits back to their first line: none while start is zeroInstant (the game has
+  // just ended), every one from the instant start on.
+  void RestartCredits(std::int64_t start);
   std::pair<int, int> Layout(int outsideWidth, int outsideHeight) const;
 
   // draw/

@@ -14,6 +14,19 @@ Failure sdlFailure(const std::string& what) {
   return Failure{why.empty() ? what : what + ": " + why};
 }
 
+// OpenGL ES 2 first: all the picture needs, what every Wayland desktop's Mesa gives, and
+// the one renderer that needs no libGL, without which SDL 2.32's OpenGL renderer crashes
+// rather than failing. Then whatever SDL would pick.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengles2") {
+      if (SDL_Renderer* renderer = SDL_CreateRenderer(window, i, 0)) return renderer;
+    }
+  }
+  return SDL_CreateRenderer(window, -1, 0);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Open(SDL_Window* window) {
@@ -22,7 +35,7 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Open(SDL_Window* windo
   }
   const std::string noSurface = SDL_GetError();
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  SDL_Renderer* renderer = createRenderer(window);
   if (renderer == nullptr) {
     return sdlFailure("Failed to get the window surface (" + noSurface + ") or a renderer");
   }

@@ -12,9 +12,9 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-arm64}
-build=$repo/build-test-$arch
-toolchain=$repo/packaging/linux/$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null).cmake
-[ -f "$toolchain" ] || { echo "no toolchain file for $arch: $toolchain" >&2; exit 2; }
+build=$repo/build-test-$arch  # the preset's folder
+cd "$repo"
+cmake --list-presets | grep -q "\"cross-$arch\"" || { echo "no preset cross-$arch" >&2; exit 2; }
 "$repo/tools/install-deps.sh" "cross-$arch"
 
 helpers=(tests/sound/load_sound_probe)
@@ -24,9 +24,8 @@ for helper in "${helpers[@]}"; do
 done
 
 start=$SECONDS
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" -j 2
+cmake --preset "cross-$arch" > /dev/null
+cmake --build --preset "cross-$arch"
 echo "[cross] $arch build of the game and its tests: $((SECONDS - start)) s"
 file -b "$build/shell/kolvex" | cut -d, -f1-2
 
@@ -43,5 +42,5 @@ for helper in "${helpers[@]}"; do
 done
 
 start=$SECONDS
-SDL_AUDIODRIVER=dummy ctest --test-dir "$build" --output-on-failure -j 2 -LE "window|wayland"
+ctest --preset "cross-$arch"
 echo "[cross] $arch tests under qemu: $((SECONDS - start)) s"

@@ -10,10 +10,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 # clang and its runtime libraries (libFuzzer, the sanitizers) come with the fuzz group.
 tools/install-deps.sh test fuzz
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKOLVEX_WERROR=ON -DKOLVEX_FUZZ=ON -DKOLVEX_SANITIZE=fuzzer-no-link,address,undefined \
-  >/dev/null
-cmake --build build-fuzz -j2 --target sound_fuzzer
+cmake --preset fuzz >/dev/null  # into build-fuzz
+cmake --build --preset fuzz
 # New inputs go to a corpus of the build's own; the committed seeds are only read.
 mkdir -p build-fuzz/corpus build-fuzz/findings
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

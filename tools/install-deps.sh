@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those missing, with sudo when not root.
 #   tools/install-deps.sh GROUP...   (build test bench fuzz screen windows wine deb web
-#                                     cross-arm64 assets all)
+#                                     cross-arm64 debian13 assets all)
 # A package named NAME:ARCH is wanted for that architecture, which is added to dpkg's
 # (multiarch) first; a plain NAME for this machine's own.
 set -euo pipefail
@@ -12,14 +12,20 @@ build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libwayland-dev
 # may bring its own.
 node=(nodejs)
 command -v npm >/dev/null 2>&1 || node+=(npm)
-# test.sh lints the page's scripts beside the C++. The Wayland window tests run a headless
-# sway (screenshots by grim, its window tree read with jq), where the game draws through
-# Mesa's EGL and GLES (software rendering).
-test=(libgtest-dev libgmock-dev clang-format xvfb xdotool imagemagick x11-utils
-      x11-xserver-utils libx11-dev libxdamage-dev sway grim jq libegl1 libgles2 libegl-mesa0
-      libgl1-mesa-dri "${node[@]}")
+# The headless Wayland compositor the window tests run the game on: sway, grim for its
+# screenshots, jq to read its window tree.
+compositor=(sway grim jq)
+# test.sh lints the page's scripts beside the C++ (clang-format, ESLint and Prettier all
+# come from npm, pinned in package-lock.json, so every release formats alike). The Wayland
+# window tests run the compositor, where the game draws through Mesa's EGL and GLES
+# (software rendering).
+test=(libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
+      x11-xserver-utils libx11-dev libxdamage-dev "${compositor[@]}" libegl1 libgles2
+      libegl-mesa0 libgl1-mesa-dri "${node[@]}")
 bench=(libbenchmark-dev)
-fuzz=(clang libclang-rt-14-dev)
+# Debian's unversioned names, which each release points at its own clang: the versioned
+# ones (libclang-rt-14-dev, ...) are one release's only.
+fuzz=(clang libclang-rt-dev)
 # The screen reader's command on its own (tests/screen/build.sh), for the tests of the
 # Windows, browser and installed builds.
 screen=(cmake ninja-build g++ libgtest-dev)
@@ -38,15 +44,19 @@ deb=(dpkg-dev file desktop-file-utils libgtest-dev libx11-dev xvfb xdotool x11-u
 # The browser build (clang's wasm32 target, wasi-libc, libc++ for wasm32; Python draws its
 # icons) and its tests, driven from Node.js, in three engines: headless Chromium, Firefox
 # ESR and WebKitGTK (its WebDriver and MiniBrowser, on Xvfb; GStreamer's plugins decode
-# its MP3s and feed its media elements).
-web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
-     libclang-rt-14-dev-wasm32 chromium firefox-esr webkit2gtk-driver gstreamer1.0-plugins-good
+# its MP3s and feed its media elements). libc++-dev-wasm32 brings its libc++abi.
+web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32
+     chromium firefox-esr webkit2gtk-driver gstreamer1.0-plugins-good
      gstreamer1.0-libav xvfb "${node[@]}")
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.
 cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64
              libx11-dev:arm64 libxdamage-dev:arm64 libwayland-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
              dpkg-dev file)
+# The Debian 13 root (tools/debian13-root.sh): debootstrap, Debian's keys to check what it
+# fetches, unshare, findmnt and flock for its mounts and its lock; and the compositor its
+# game is tried on.
+debian13=(debootstrap debian-archive-keyring util-linux "${compositor[@]}")
 # Only to regenerate the committed assets (sounds, font table).
 assets=(g++ lame xfonts-base python3)
 
@@ -63,10 +73,11 @@ for group in "${@:-build}"; do
     deb) wanted+=("${build[@]}" "${deb[@]}") ;;
     web) wanted+=("${web[@]}") ;;
     cross-arm64) wanted+=("${build[@]}" "${cross_arm64[@]}") ;;
+    debian13) wanted+=("${debian13[@]}") ;;
     assets) wanted+=("${assets[@]}") ;;
     all) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}" "${fuzz[@]}" "${screen[@]}"
                   "${windows[@]}" "${wine[@]}" "${deb[@]}" "${web[@]}" "${cross_arm64[@]}"
-                  "${assets[@]}") ;;
+                  "${debian13[@]}" "${assets[@]}") ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

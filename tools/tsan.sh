@@ -5,9 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVEX_WERROR=ON \
-  -DKOLVEX_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j2 --target sound_tests load_sound_probe audio_threads_tests
+cmake --preset tsan >/dev/null  # into build-tsan
+cmake --build --preset tsan
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4"
 export SDL_AUDIODRIVER=dummy
 # A test directory of the build holds only the tests defined under it.

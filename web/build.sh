@@ -10,7 +10,7 @@ objects=$root/build-wasm
 
 "$root/tools/install-deps.sh" web
 (cd "$root" && cmake --preset web >/dev/null)  # into build-wasm
-cmake --build "$objects" -- -j2
+(cd "$root" && cmake --build --preset web)
 
 rm -rf "$out"
 mkdir -p "$out"

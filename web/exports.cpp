@@ -1,5 +1,6 @@
 // The functions the page's script calls. The page is single-threaded: these run on its
 // main thread, one at a time.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "draw/colors.h"
+#include "flow/screen_names.h"
 #include "portable/controller.h"
 #include "portable/fatal_stamp.h"
 #include "portable/key_bits.h"
@@ -15,7 +17,6 @@
 #include "portable/startup_failures.h"
 #include "rules/dimensions.h"
 #include "rules/game.h"
-#include "rules/screen_names.h"
 #include "web/web_game.h"
 
 #define KOLVEX_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -58,16 +59,18 @@ std::string writeFacts() {
     return "{\"role\":" + quoted(s.role) + ",\"kind\":" + quoted(kind) +
            ",\"path\":" + quoted(s.path) + "}";
   };
-  const auto screen = [](const kolvex::ScreenName& s) {
-    return "{\"state\":" + std::to_string(s.state) + ",\"name\":" + quoted(s.name) + "}";
+  const auto screen = [](std::int64_t state) {
+    return "{\"state\":" + std::to_string(state) +
+           ",\"name\":" + quoted(kolvex::screenName(state)) + "}";
   };
+  const std::array<std::int64_t, 3> states{kolvex::StateStart, kolvex::StatePlaying,
+                                           kolvex::StateGameOver};
   return "{\"width\":" + std::to_string(kolvex::screenWidth) +
          ",\"height\":" + std::to_string(kolvex::screenHeight) +
          ",\"background\":" + std::to_string(background) + ",\"keys\":" +
          array(kolvex::keyNames, [](const kolvex::KeyName& k) { return quoted(k.name); }) +
          ",\"sounds\":" + array(kolvex::soundFiles, sound) +
-         ",\"screens\":" + array(kolvex::screenNames, screen) +
-         ",\"fatalStamp\":" + quoted(kolvex::fatalStamp) +
+         ",\"screens\":" + array(states, screen) + ",\"fatalStamp\":" + quoted(kolvex::fatalStamp) +
          ",\"failures\":{\"readFile\":" + quoted(kolvex::readFileFailure) +
          ",\"decode\":" + quoted(kolvex::decodeFailure) +
          ",\"openDevice\":" + quoted(kolvex::openDeviceFailure) +

@@ -9,7 +9,8 @@
 
 const margin = 12; // from the safe area's edges
 const gap = 10; // between two buttons
-const smallest = 56; // a button's side, at least (a finger wants 48)
+const finger = 48; // a button's side at least: a fingertip's width
+const smallest = 56; // a button's side as planned when the picture is sized; less may be left
 const largest = 96;
 const actionHeight = 48; // the Start / New game button
 const actionWidth = 136;
@@ -21,7 +22,7 @@ export const lineHeight = 20; // the sound line's
 const bandHeight = lineHeight + actionHeight + gap + smallest + margin;
 const rowHeight = smallest + margin;
 const inlineAction = 96; // the action button's width at least, in the row
-const rowWidth = 2 * margin + 4 * 48 + 4 * gap + inlineAction;
+const rowWidth = 2 * margin + 4 * finger + 4 * gap + inlineAction;
 // Landscape: two buttons side by side on either side.
 const sideWidth = 2 * smallest + gap + 2 * margin;
 
@@ -109,7 +110,7 @@ function below(safe, size, snap, inline) {
       free - (lineBelow ? lineHeight : 0) - actionRoom,
       (safe.width - 2 * margin - sideRoom) / 4,
     ),
-    48,
+    finger,
     largest,
   );
   const rowTop = bottom - button;
@@ -154,7 +155,7 @@ function beside(safe, size, snap) {
   const left = snap(safe.left + (safe.width - size.width) / 2);
   const top = snap(safe.top + (safe.height - size.height) / 2);
   const side = (safe.width - size.width) / 2;
-  const button = clamp(Math.min((side - 2 * margin - gap) / 2, safe.height / 4), 48, largest);
+  const button = clamp(Math.min((side - 2 * margin - gap) / 2, safe.height / 4), finger, largest);
   const rowTop = clamp(
     safe.top + safe.height * 0.6 - button / 2,
     safe.top + margin + actionHeight + 2 * gap,

@@ -20,8 +20,8 @@ export class Screen {
     this.#frame.height = height;
   }
 
-  // Sizes and places the canvas: `box` is its place in CSS pixels, `whole` whether that
-  // is a whole number of device pixels per game pixel.
+  // Sizes and places the canvas at its place in CSS pixels (left, top, width, height);
+  // `whole`: whether that is a whole number of device pixels per game pixel.
   place({ left, top, width, height, whole }) {
     const ratio = window.devicePixelRatio || 1;
     const style = this.#canvas.style;

@@ -11,12 +11,7 @@ build=${1:-$root/build-bench}
 starts=${STARTS:-7}
 
 "$root/tools/install-deps.sh" bench
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DKOLVEX_BENCH=ON >/dev/null
-else
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVEX_BENCH=ON \
-    -DKOLVEX_TESTS=OFF >/dev/null
-fi
+(cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" --target kolvex startup_floor startup_probe -- -j2 >/dev/null
 game=$build/shell/kolvex
 floor=$build/bench/startup/startup_floor

@@ -19,20 +19,20 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 native=$(dpkg --print-architecture)
 arch=${1:-$native}
-cross=()
 if [ "$arch" = "$native" ]; then
+  preset=deb
   build=${KOLVEX_DEB_BUILD:-$repo/build-deb}
   # file and dpkg-shlibdeps (dpkg-dev): CPack reads the runtime dependencies off the binary.
   "$repo/tools/install-deps.sh" deb
 else
+  preset=deb-$arch  # with the toolchain file for it
   build=${KOLVEX_DEB_BUILD:-$repo/build-deb-$arch}
-  toolchain=$repo/packaging/linux/$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null).cmake
-  [ -f "$toolchain" ] || { echo "no toolchain file for $arch: $toolchain" >&2; exit 2; }
+  (cd "$repo" && cmake --list-presets) | grep -q "\"$preset\"" ||
+    { echo "no preset $preset for $arch" >&2; exit 2; }
   "$repo/tools/install-deps.sh" deb "cross-$arch"
   # dpkg-buildflags gives the flags for, and dpkg-shlibdeps reads the libraries of, the
   # architecture the package is for.
   export DEB_HOST_ARCH=$arch
-  cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKOLVEX_DEB_ARCH="$arch")
 fi
 
 SOURCE_DATE_EPOCH=$("$repo/tools/source-date-epoch.sh")
@@ -50,10 +50,9 @@ cxxflags="$(flag CPPFLAGS) $(flag CXXFLAGS) $maps"
 
 # Build type None: the flags are dpkg-buildflags' alone, as debhelper builds CMake projects.
 start=$SECONDS
-cmake -S "$repo" -B "$build" -G Ninja "${cross[@]}" -DCMAKE_BUILD_TYPE=None -DKOLVEX_TESTS=OFF \
-  -DKOLVEX_WERROR="${KOLVEX_WERROR:-}" -DCMAKE_INSTALL_PREFIX=/usr \
+(cd "$repo" && cmake --preset "$preset" -B "$build" -DKOLVEX_WERROR="${KOLVEX_WERROR:-}" \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" > "$build/configure.log" 2>&1 ||
+  -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)") > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target kolvex kolvex_docs -j 2
 rm -f "$build"/kolvex_*.deb

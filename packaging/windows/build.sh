@@ -225,10 +225,9 @@ stage_game() {
   local start=$SECONDS
   log "game: configuring $build"
   local maps="-ffile-prefix-map=$repo=. -ffile-prefix-map=$build=build"
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DKOLVEX_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DKOLVEX_TESTS=OFF \
+  (cd "$repo" && cmake --preset windows -B "$build" -DKOLVEX_DEPS_PREFIX="$prefix" \
     -DCMAKE_C_FLAGS="$maps" -DCMAKE_CXX_FLAGS="$maps" \
-    -DKOLVEX_WERROR="${KOLVEX_WERROR:-}" > "$build/configure.log" 2>&1 ||
+    -DKOLVEX_WERROR="${KOLVEX_WERROR:-}") > "$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; die "configure"; }
   cmake --build "$build" --target kolvex -j "$jobs"
   local exe=$build/shell/kolvex.exe dlls

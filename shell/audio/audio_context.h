@@ -21,9 +21,8 @@ namespace kolvex {
 // into it. There is at most one context at a time in a process.
 class AudioContext {
  public:
-  // 23 ms at 44100 Hz. Each buffer wakes the device's thread; where a wait goes through a
-  // server (Wine) a wake-up costs more than the mixing, and 512 frames cost a quarter of a
-  // core's percent more than this on the title screen, for 12 ms less delay.
+  // 23 ms at 44100 Hz. Each buffer wakes the device's thread, and where a wait goes
+  // through a server (Wine) a wake-up costs more than the mixing.
   static constexpr int bufferFrames = 1024;
 
   // Opens SDL's default output device at `rate`, silent until Start. Refused while

@@ -97,7 +97,7 @@ bool Mp3Source::Prepare() {
     return Fail(check.problem);
   }
   if (!OpenDecoder()) return false;
-  struct mpg123_frameinfo info {};
+  struct mpg123_frameinfo info{};
   if (mpg123_info(decoder_, &info) == MPG123_OK) fileChannels_ = info.mode == MPG123_M_MONO ? 1 : 2;
 
   const std::optional<Mp3InfoHeader> header = findInfoHeader(cursor_.bytes);

@@ -6,7 +6,6 @@
 #include "draw/colors.h"
 #include "draw/font.h"
 #include "fakes.h"
-#include "flow/messages.h"
 #include "image.h"
 
 namespace kolvex::testing {
@@ -196,7 +195,7 @@ TEST(DrawTest, MessageLineFollowsTheIndexAndTheAddressShowsOnlyUnderTheLast) {
   g.Draw(c);
   EXPECT_EQ(ink(c, 0, 240, 199, 290), Box{}) << "no messages yet: no line";
 
-  g.messages.assign(gameOverMessages.begin(), gameOverMessages.end());
+  g.RestartCredits(1);
   const Color expected[] = {white,
                             {255, 102, 102, 255},
                             {255, 102, 102, 255},

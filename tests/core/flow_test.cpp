@@ -2,6 +2,7 @@
 
 #include "fakes.h"
 #include "flow/messages.h"
+#include "flow/speed.h"
 
 namespace kolvex::testing {
 namespace {

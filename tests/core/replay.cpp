@@ -10,7 +10,7 @@ namespace {
 
 constexpr struct {
   char letter;
-  bool Keys::*key;
+  bool Keys::* key;
 } keyLetters[] = {{'E', &Keys::enter}, {'S', &Keys::space}, {'L', &Keys::left},
                   {'R', &Keys::right}, {'D', &Keys::down},  {'X', &Keys::r}};
 

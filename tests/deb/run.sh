@@ -192,8 +192,8 @@ if [ ${#run[@]} -gt 0 ]; then
   chmod +x "$launcher"
 fi
 mkdir -p "$build"
-cmake -S "$repo" -B "$build" -G Ninja -DKOLVEX_SHELL=OFF -DKOLVEX_TESTS=ON \
-  -DKOLVEX_DEB_TEST_GAME="$launcher" >"$build/build.log" 2>&1 &&
+(cd "$repo" && cmake --preset installed -B "$build" -DKOLVEX_DEB_TEST_GAME="$launcher") \
+  >"$build/build.log" 2>&1 &&
   cmake --build "$build" --target installed_tests >>"$build/build.log" 2>&1
 built=$?
 check "the window check builds" $built "see $build/build.log"

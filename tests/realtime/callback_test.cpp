@@ -39,7 +39,9 @@ TEST(CallbackPath, TheStandInsSeeWhatTheyCount) {
   // Seen to escape, so the compiler cannot drop the pair.
   asm volatile("" : : "r"(allocated) : "memory");
   delete allocated;
-  { const std::lock_guard lock(mutex); }
+  {
+    const std::lock_guard lock(mutex);
+  }
   const Calls calls = testing::stopCounting();
   EXPECT_EQ(calls.allocations, 1);
   EXPECT_EQ(calls.frees, 1);

@@ -21,8 +21,7 @@ done
 "$repo/tools/install-deps.sh" screen >&2
 mkdir -p "$build"
 if [ ! -f "$build/CMakeCache.txt" ] || [ ${#settings[@]} -gt 0 ]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVEX_SHELL=OFF \
-    "${settings[@]}" >"$build/configure.log" 2>&1 ||
+  (cd "$repo" && cmake --preset screen -B "$build" "${settings[@]}") >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log" >&2; exit 1; }
 fi
 cmake --build "$build" --target "${targets[@]}" -- -j2 >"$build/build.log" 2>&1 ||

@@ -6,7 +6,8 @@
 //   scale   shot pixels per pixel of the screen; crisp: yes for a whole scale, blocks whole
 //   score, locked (cells), message (index, -1 for none), preview (piece index, -1 none)
 //   piece   the falling piece's index in the core's pieces, -1 when none shows; cells: its
-//           board cells as COLUMN,ROW; turns: yes when a quarter turn changes its look
+//           board cells as COLUMN,ROW; shape: the same cells moved to the top left corner,
+//           in order; turns: yes when a quarter turn changes its look
 //   problem when the screen is unknown: why, and what came closest
 // Exit status 0 when it read a screen of the game (the expected one, if given), 1 when
 // not, 2 when the input is no binary PPM.
@@ -48,7 +49,9 @@ void print(const Reading& r) {
   std::cout << "message " << (r.record.messages.empty() ? -1 : r.record.currentMessageIndex)
             << "\n";
   std::cout << "preview " << r.preview << "\npiece " << r.piece << "\ncells";
-  for (const Cell& c : r.pieceCells) std::cout << " " << c.column << "," << c.row;
+  for (const Cell& c : r.pieceCells) std::cout << " " << c;
+  std::cout << "\nshape";
+  for (const Cell& c : r.pieceShape) std::cout << " " << c;
   std::cout << "\nturns " << (r.piece >= 0 && turnsVisibly(r.piece) ? "yes" : "no") << "\n";
 }
 

@@ -1,6 +1,6 @@
 #include "reference_screens.h"
 
-#include "flow/messages.h"
+#include "flow/screen_names.h"
 
 namespace kolvex::testing {
 
@@ -25,11 +25,14 @@ std::vector<ReferenceScreen> referenceScreens() {
   Game gameOver;
   gameOver.state = StateGameOver;
   gameOver.score = 12345;
-  gameOver.messages.assign(gameOverMessages.begin(), gameOverMessages.end());
+  gameOver.RestartCredits(1);  // any instant: the screen shows no time
   gameOver.currentMessageIndex = 7;
-  gameOver.gameOverTime = 1;
 
-  return {{"title", title}, {"playing", playing}, {"game_over", gameOver}};
+  std::vector<ReferenceScreen> screens;
+  for (const Game& g : {title, playing, gameOver}) {
+    screens.push_back({std::string(screenName(g.state)), g});
+  }
+  return screens;
 }
 
 std::string referenceImagePath(const std::string& name) {

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <sstream>
 
+#include "cat.h"
 #include "draw/canvas.h"
 #include "flow/messages.h"
+#include "flow/screen_names.h"
 #include "reference_screens.h"
 #include "rules/piece.h"
 
@@ -26,13 +27,6 @@ using Frame = std::vector<std::uint32_t>;
 
 std::uint32_t pack(Rgb p) {
   return Canvas::Pack({p.r, p.g, p.b, 255});
-}
-
-template <typename... Parts>
-std::string cat(const Parts&... parts) {
-  std::ostringstream text;
-  ((text << parts), ...);
-  return text.str();
 }
 
 std::string describe(std::uint32_t pixel) {
@@ -105,7 +99,7 @@ Game gameOverRecord(int message) {
   Game g;
   g.state = StateGameOver;
   if (message >= 0) {
-    g.messages.assign(gameOverMessages.begin(), gameOverMessages.end());
+    g.RestartCredits(1);  // any instant: the screen shows no time
     g.currentMessageIndex = message;
   }
   return g;
@@ -323,7 +317,7 @@ std::vector<Cell> visibleCells(const Piece& piece, std::int64_t atX, std::int64_
 
 std::string describe(const std::vector<Cell>& cells) {
   std::string text;
-  for (const Cell& c : cells) text += cat(text.empty() ? "" : " ", c.column, ",", c.row);
+  for (const Cell& c : cells) text += cat(text.empty() ? "" : " ", c);
   return text;
 }
 
@@ -449,6 +443,7 @@ std::optional<Reading> readPlaying(const Frame& shown, Painter& painter, Closest
     found->record = record;
     found->piece = piece;
     found->pieceCells = cells;
+    found->pieceShape = shapeOf(cells);
     found->preview = preview;
   }
   return found;
@@ -456,14 +451,14 @@ std::optional<Reading> readPlaying(const Frame& shown, Painter& painter, Closest
 
 }  // namespace
 
-const char* screenName(Screen screen) {
+std::string_view screenName(Screen screen) {
   switch (screen) {
     case Screen::Title:
-      return "title";
+      return kolvex::screenName(StateStart);
     case Screen::Playing:
-      return "playing";
+      return kolvex::screenName(StatePlaying);
     case Screen::GameOver:
-      return "game_over";
+      return kolvex::screenName(StateGameOver);
     default:
       return "unknown";
   }
@@ -517,22 +512,21 @@ int lockedCells(const Game& record) {
   return n;
 }
 
+std::vector<Cell> shapeOf(std::vector<Cell> cells) {
+  if (cells.empty()) return cells;
+  Cell corner = cells.front();
+  for (const Cell& c : cells) {
+    corner = {std::min(corner.column, c.column), std::min(corner.row, c.row)};
+  }
+  for (Cell& c : cells) c = {c.column - corner.column, c.row - corner.row};
+  std::sort(cells.begin(), cells.end());
+  return cells;
+}
+
 bool turnsVisibly(int piece) {
   const Piece p = makePieces()[static_cast<std::size_t>(piece)];
   // Both at the top left of their box, wherever their cells lie in it.
-  auto shape = [](const Piece& q) {
-    std::vector<Cell> cells = visibleCells(q, 0, 0);
-    const Cell corner{std::min_element(cells.begin(), cells.end(),
-                                       [](Cell a, Cell b) { return a.column < b.column; })
-                          ->column,
-                      std::min_element(cells.begin(), cells.end(), [](Cell a, Cell b) {
-                        return a.row < b.row;
-                      })->row};
-    for (Cell& c : cells) c = {c.column - corner.column, c.row - corner.row};
-    std::sort(cells.begin(), cells.end());
-    return cells;
-  };
-  return shape(rotated(p)) != shape(p);
+  return shapeOf(visibleCells(rotated(p), 0, 0)) != shapeOf(visibleCells(p, 0, 0));
 }
 
 }  // namespace kolvex::testing

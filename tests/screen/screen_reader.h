@@ -11,7 +11,9 @@
 // screen drawn a pixel off reads as none, even when the reader's own core draws it so.
 
 #include <compare>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image.h"
@@ -20,11 +22,15 @@
 namespace kolvex::testing {
 
 enum class Screen { Unknown, Title, Playing, GameOver };
-const char* screenName(Screen screen);  // "unknown", "title", "playing", "game_over"
+// The screen's name (flow/screen_names.h), "unknown" for none.
+std::string_view screenName(Screen screen);
 
 struct Cell {
   int column = 0, row = 0;
   friend auto operator<=>(const Cell&, const Cell&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Cell& c) {
+    return out << c.column << "," << c.row;
+  }
 };
 
 struct Reading {
@@ -34,6 +40,7 @@ struct Reading {
   Game record;                   // a record the core draws as exactly this screen
   int piece = -1;                // the falling piece's index in makePieces(); -1 when none shows
   std::vector<Cell> pieceCells;  // its cells on the board, row by row
+  std::vector<Cell> pieceShape;  // the same cells' shape (shapeOf), wherever the piece is
   int preview = -1;              // the preview's index in makePieces(); -1 when none shows
   std::string problem;           // when the screen is Unknown: why, and what came closest
 };
@@ -47,6 +54,10 @@ std::string screenProblems(const Image& shot, Screen expected, double scale = 1)
 
 // Locked cells of a record's board.
 int lockedCells(const Game& record);
+
+// A piece's shape, wherever it is: its cells moved so that their least column and row are
+// 0, in order.
+std::vector<Cell> shapeOf(std::vector<Cell> cells);
 
 // Whether a quarter turn changes how the piece looks (every piece but the square).
 bool turnsVisibly(int piece);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "draw/canvas.h"
 #include "draw/colors.h"
@@ -109,6 +110,27 @@ TEST(ScreenReaderTest, ReadsTheReferencePlayingScreensPieceAndPreview) {
   EXPECT_EQ(makePieces()[static_cast<std::size_t>(r.preview)], reference.nextPiece);
   // The standing bar pokes above the top: three of its cells show.
   EXPECT_EQ(r.pieceCells, (std::vector<Cell>{{6, 0}, {6, 1}, {6, 2}}));
+  EXPECT_EQ(r.pieceShape, (std::vector<Cell>{{0, 0}, {0, 1}, {0, 2}}));
+}
+
+// Cells in any order, anywhere, give their shape from the top left corner: the same for a
+// piece moved, another for it turned.
+TEST(ScreenReaderTest, ShapeIsTheCellsFromTheirTopLeftCorner) {
+  using Cells = std::vector<Cell>;
+  const Cells tUp{{0, 1}, {1, 0}, {1, 1}, {2, 1}};
+  const Cells tRight{{0, 0}, {0, 1}, {0, 2}, {1, 1}};
+  const std::pair<Cells, Cells> cases[] = {
+      {{}, {}},
+      {{{6, 0}, {6, 1}, {6, 2}}, {{0, 0}, {0, 1}, {0, 2}}},
+      {{{4, 7}, {5, 6}, {5, 7}, {6, 7}}, tUp},
+      {{{6, 7}, {5, 7}, {5, 6}, {4, 7}}, tUp},
+      {{{0, 19}, {1, 18}, {1, 19}, {2, 19}}, tUp},
+      {{{8, 3}, {8, 4}, {9, 4}, {8, 5}}, tRight},
+      {{{3, 0}, {4, 0}, {3, 1}, {4, 1}}, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+  };
+  for (const auto& [cells, shape] : cases) {
+    EXPECT_EQ(shapeOf(cells), shape) << ::testing::PrintToString(cells);
+  }
 }
 
 // A line, a picture or the board one pixel off is no screen of the game.
@@ -166,7 +188,7 @@ TEST(ScreenReaderTest, ReadsEveryMessageAndScoreOfTheGameOverScreen) {
       g.state = StateGameOver;
       g.score = score;
       if (message >= 0) {
-        g.messages.assign(gameOverMessages.begin(), gameOverMessages.end());
+        g.RestartCredits(1);
         g.currentMessageIndex = message;
       }
       const Reading r = readScreen(drawn(g));

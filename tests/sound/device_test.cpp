@@ -1,11 +1,13 @@
 // The audio device on SDL's own drivers (dummy, and disk writing to a file), and the
 // start-up path end to end: each failure gives its one fatal line and status 1.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -188,15 +190,46 @@ TEST(AudioContext, PlaysAStreamToTheDeviceAndStopsAtItsEnd) {
                           [](int16_t s) { return s == 0; }));
 }
 
+// A cap on the size of any file this process writes, as a full disk sets one: a write past
+// it fails (EFBIG; the SIGXFSZ that would end the process is ignored meanwhile). Every SDL's
+// disk driver takes a regular file, where some refuse a device such as /dev/full.
+class FileSizeCap {
+ public:
+  explicit FileSizeCap(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit cap = saved_;
+    cap.rlim_cur = std::min(bytes, saved_.rlim_max);
+    ::setrlimit(RLIMIT_FSIZE, &cap);
+  }
+  ~FileSizeCap() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeCap(const FileSizeCap&) = delete;
+  FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
 TEST(AudioContext, ReportsADeviceThatFailsWhilePlaying) {
-  // The disk driver gives up on its device when a write fails, as on a full disk.
+  // The disk driver gives up on its device when a write fails. A fraction of a second of
+  // sound fits under the cap, so the device is playing when the disk fills.
+  TempDir dir;
+  const fs::path output = dir.Path() / "out.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv file("SDL_DISKAUDIOFILE", "/dev/full");
+  ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
+  const rlim_t room = 64 * 1024;
+  FileSizeCap cap(room);
   auto context = openContext();
   ASSERT_NE(context, nullptr);
   ASSERT_TRUE(context->Start().Ok());
   EXPECT_TRUE(waitFor([&] { return !context->Check().Ok(); }, 20));
   EXPECT_NE(context->Check().Error(), "");
+  EXPECT_GT(fs::file_size(output), 0u) << "it failed before it played";
+  EXPECT_LE(fs::file_size(output), room);
 }
 
 // The start-up path in its own process, on a folder standing in for the embedded files.

@@ -80,8 +80,7 @@ TEST_P(Mp3Length, IsExactlyTheSourceLengthAt44100) {
 
 // "chirps_44k.mp3" as "chirps_44k_mp3", for test names.
 std::string nameOf(std::string file) {
-  std::replace_if(
-      file.begin(), file.end(), [](char c) { return !std::isalnum(c); }, '_');
+  std::replace_if(file.begin(), file.end(), [](char c) { return !std::isalnum(c); }, '_');
   return file;
 }
 

@@ -1,5 +1,6 @@
 #include "protocol_trace.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -30,6 +31,9 @@ WindowBuffers windowBuffers(const std::string& trace) {
   std::istringstream lines(trace);
   std::smatch m;
   for (std::string line; std::getline(lines, line);) {
+    // libwayland 1.23 on (Debian 13) names objects "wl_surface#28" where 1.21 wrote
+    // "wl_surface@28", and puts the queue's name before the arrow.
+    std::replace(line.begin(), line.end(), '#', '@');
     if (std::regex_search(line, m, made)) {
       surfaces[m[1]] = {};
     } else if (std::regex_search(line, m, window)) {

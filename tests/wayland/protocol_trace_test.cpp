@@ -70,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{300, 600}},
                   {{200, 400}}},
+        // libwayland 1.23's form: ids after "#", the queue named before the arrow.
+        TraceCase{"NewerLibwayland",
+                  "[3272.129] {Default Queue}  -> wl_compositor#5.create_surface(new id "
+                  "wl_surface#31)\n"
+                  "[3272.130] {Default Queue}  -> wl_surface#31.set_buffer_scale(2)\n"
+                  "[3272.131] {Default Queue}  -> xdg_wm_base#9.get_xdg_surface(new id "
+                  "xdg_surface#34, wl_surface#31)\n"
+                  "[3272.189] {mesa egl surface queue}  -> wl_shm_pool#39.create_buffer(new id "
+                  "wl_buffer#40, 0, 400, 800, 1600, 1)\n"
+                  "[3272.219] {mesa egl surface queue}  -> wl_surface#31.attach(wl_buffer#40, 0, "
+                  "0)\n",
+                  {2},
+                  {{400, 800}},
+                  {}},
         // A window made again on ids used before: only what came after counts, and a
         // buffer id made anew has its new size.
         TraceCase{"IdsUsedAgain",

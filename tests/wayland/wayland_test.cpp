@@ -64,8 +64,7 @@ class WaylandTest : public ::testing::TestWithParam<OutputScale> {
   Image Screenshot() const { return compositor_->Screenshot(*view_); }
 
   Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
-    return awaitScreen(
-        what, check, [this] { return Screenshot(); }, limit);
+    return awaitScreen(what, check, [this] { return Screenshot(); }, limit);
   }
   Check ScreenAtScale(Screen screen) const { return screenAt(screen, Scale()); }
 
@@ -145,11 +144,11 @@ TEST_P(WaylandTest, EnterStartsPlayAndLeftAndRightMoveThePiece) {
   // Gravity may move it down meanwhile; the shape and the column tell the moves apart.
   keys_.Press("Left");
   const Cells left = AwaitChange(cells);
-  EXPECT_EQ(shape(left), shape(cells)) << "Left changed the piece's shape";
+  EXPECT_EQ(shapeOf(left), shapeOf(cells)) << "Left changed the piece's shape";
   EXPECT_EQ(leftColumn(left), leftColumn(cells) - 1) << "Left did not move one column left";
   keys_.Press("Right");
   const Cells right = AwaitChange(left);
-  EXPECT_EQ(shape(right), shape(left)) << "Right changed the piece's shape";
+  EXPECT_EQ(shapeOf(right), shapeOf(left)) << "Right changed the piece's shape";
   EXPECT_EQ(leftColumn(right), leftColumn(left) + 1) << "Right did not move one column right";
   CloseAndExpectCleanExit();
 }

@@ -1,13 +1,5 @@
-// The falling piece's cells, as the screen reader gives them: their shape and place.
-
-// The piece's shape, wherever it is: its cells from its top-left corner.
-export function shape(cells) {
-  const left = Math.min(...cells.map(([c]) => c));
-  const top = Math.min(...cells.map(([, r]) => r));
-  return cells
-    .map(([c, r]) => `${c - left},${r - top}`)
-    .sort()
-    .join(' ');
-}
+// The falling piece's place, from the cells the screen reader gives (its shape the reader
+// gives too).
 
 export const leftColumn = (cells) => Math.min(...cells.map(([c]) => c));
+export const topRow = (cells) => Math.min(...cells.map(([, r]) => r));

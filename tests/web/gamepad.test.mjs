@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { leftColumn } from './board.mjs';
+import { leftColumn, topRow } from './board.mjs';
 import { TestPad, buttons, plugBeforeTheGame, removeGamepadApi, stubGamepads } from './gamepad.mjs';
 import { GamePage, Site } from './page.mjs';
 import { readScreen } from './screen_reader.mjs';
@@ -20,8 +20,6 @@ async function shown(game, screen) {
   assert.deepEqual([reading.screen, reading.scale], [screen, 1], reading.problem);
   return reading;
 }
-
-const topRow = (cells) => Math.min(...cells.map(([, row]) => row));
 
 // Holds Down on `pad` until the piece locks (the score grows), and lets go on that tick:
 // the next piece is at the top, with the board's room under it.

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { leftColumn, shape } from './board.mjs';
+import { leftColumn } from './board.mjs';
 import { engines, lacking } from './engines.mjs';
 import { TestPad, buttons, stubGamepads } from './gamepad.mjs';
 import { GamePage, Site, devices } from './page.mjs';
@@ -169,23 +169,21 @@ for (const engine of engines) {
           reading = await shown('playing');
         }
         assert.ok(reading.turns, 'only squares came');
-        const { cells } = reading;
-
-        const column = leftColumn(cells);
+        const column = leftColumn(reading.cells);
         await press('left', 8);
-        let moved = (await shown('playing')).cells;
-        assert.equal(leftColumn(moved), column - 1, 'a held Left moves one column');
-        assert.equal(shape(moved), shape(cells));
+        let moved = await shown('playing');
+        assert.equal(leftColumn(moved.cells), column - 1, 'a held Left moves one column');
+        assert.equal(moved.shape, reading.shape);
 
         await press('right');
         await press('right');
-        moved = (await shown('playing')).cells;
-        assert.equal(leftColumn(moved), column + 1, 'two presses of Right move two columns');
+        moved = await shown('playing');
+        assert.equal(leftColumn(moved.cells), column + 1, 'two presses of Right move two columns');
 
         await press('turn');
-        const turned = (await shown('playing')).cells;
-        assert.equal(turned.length, 4);
-        assert.notEqual(shape(turned), shape(moved), 'Turn turns the piece');
+        const turned = await shown('playing');
+        assert.equal(turned.cells.length, 4);
+        assert.notEqual(turned.shape, moved.shape, 'Turn turns the piece');
       });
 
       it('reaches the game-over screen while Down is held', async () => {

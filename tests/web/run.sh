@@ -13,7 +13,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 KOLVEX_READ_SCREEN=$("$root/tests/screen/build.sh")/tests/screen/read_screen
 export KOLVEX_READ_SCREEN
 cd "$root/tests/web"
-if [[ ,${KOLVEX_ENGINES:-webkit}, == *,webkit,* ]]; then
+# WebKit, one of the engines unless KOLVEX_ENGINES leaves it out, wants an X server.
+if [[ -z ${KOLVEX_ENGINES:-} || ,$KOLVEX_ENGINES, == *,webkit,* ]]; then
   # shellcheck source=tests/xvfb.sh
   source "$root/tests/xvfb.sh"
   xvfb_start 1280x1024

@@ -32,8 +32,9 @@ function run(args, input) {
 // What an Image shows: screen ('title', 'playing', 'game_over' or 'unknown', with the
 // problem then), scale and crisp (a whole scale, every block one colour), and of the
 // record read: score, locked cells, message index, preview and falling piece (indices, -1
-// for none), the piece's board cells as [column, row], and turns (a quarter turn changes
-// its look).
+// for none), the piece's board cells as [column, row], its shape (the same cells moved to
+// the top left corner, as one string to compare), and turns (a quarter turn changes its
+// look).
 export function readScreen(image) {
   const r = run(['-'], image.toPpm());
   return {
@@ -50,6 +51,7 @@ export function readScreen(image) {
       .split(' ')
       .filter(Boolean)
       .map((cell) => cell.split(',').map(Number)),
+    shape: r.shape ?? '',
     turns: r.turns === 'yes',
   };
 }

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
+import { leftColumn, topRow } from './board.mjs';
 import { GamePage, Site, devices } from './page.mjs';
 import { readScreen } from './screen_reader.mjs';
 const controlKeys = ['left', 'right', 'down', 'space', 'action'];
@@ -149,20 +150,18 @@ describe('the touch controls', () => {
   let game;
   // What the picture shows, read at the game's own size (the canvas reduced in the page).
   const read = async () => readScreen(await game.canvas(5));
-  const top = (cells) => Math.min(...cells.map(([, row]) => row));
-  const left = (cells) => Math.min(...cells.map(([column]) => column));
   const piece = async () => (await read()).cells;
 
   // A piece just spawned, well above the floor: Down holds until the next one comes.
   async function freshPiece() {
     await game.touchDown(1, ...(await game.buttonCentre('down')));
     let cells = await piece();
-    for (let waited = 0; waited < 100 && !(cells.length === 4 && top(cells) <= 1); waited++) {
+    for (let waited = 0; waited < 100 && !(cells.length === 4 && topRow(cells) <= 1); waited++) {
       await game.frames(1);
       cells = await piece();
     }
     await game.touchUp(1);
-    assert.ok(cells.length === 4 && top(cells) <= 1, 'no new piece');
+    assert.ok(cells.length === 4 && topRow(cells) <= 1, 'no new piece');
     await game.frames(1);
     return piece();
   }
@@ -211,12 +210,12 @@ describe('the touch controls', () => {
     await game.frames(3);
     const later = await piece();
     await game.touchUp(1);
-    assert.equal(left(moved), left(start) - 1, 'Left did not move the piece');
+    assert.equal(leftColumn(moved), leftColumn(start) - 1, 'Left did not move the piece');
     assert.ok(
-      top(moved) >= top(start) + 3,
-      `dropped ${top(moved) - top(start)} rows with Down held`,
+      topRow(moved) >= topRow(start) + 3,
+      `dropped ${topRow(moved) - topRow(start)} rows with Down held`,
     );
-    assert.ok(top(later) >= top(moved) + 3, 'Down let go with the other finger');
+    assert.ok(topRow(later) >= topRow(moved) + 3, 'Down let go with the other finger');
   });
 
   // Each way a finger leaves Down; after it, the piece falls at the pace of gravity (a row
@@ -236,11 +235,11 @@ describe('the touch controls', () => {
       const start = await freshPiece();
       await game.touchDown(1, ...(await game.buttonCentre('down')));
       await game.frames(3);
-      assert.ok(top(await piece()) >= top(start) + 3, 'Down did not act');
+      assert.ok(topRow(await piece()) >= topRow(start) + 3, 'Down did not act');
       await leave();
       const before = await piece();
       await game.frames(5);
-      assert.ok(top(await piece()) - top(before) <= 1, 'the piece still drops a row a tick');
+      assert.ok(topRow(await piece()) - topRow(before) <= 1, 'the piece still drops a row a tick');
       await game.touchUp(1).catch(() => {});
       const pressed = await game.evaluate(() => document.querySelectorAll('.held').length);
       assert.equal(pressed, 0, 'a button still looks pressed');

@@ -33,7 +33,7 @@ class ControllerTest : public WindowTest {
   // The falling piece after the test's move: the same shape `columns` further right.
   Cells ExpectMoved(const Cells& before, int columns, const std::string& what) {
     const Cells moved = fallingCells(AwaitChange(before));
-    EXPECT_EQ(shape(moved), shape(before)) << what << " changed the piece's shape";
+    EXPECT_EQ(shapeOf(moved), shapeOf(before)) << what << " changed the piece's shape";
     EXPECT_EQ(leftColumn(moved), leftColumn(before) + columns)
         << what << " did not move the piece " << columns << " column(s)";
     return moved;
@@ -74,10 +74,10 @@ TEST_F(ControllerTest, StartStartsThePadMovesAndATurns) {
   const Cells turned = fallingCells(game_
                                         ->WaitFor([&](const Image& img) {
                                           const Cells c = fallingCells(img);
-                                          return c.size() == 4 && shape(c) != shape(cells);
+                                          return c.size() == 4 && shapeOf(c) != shapeOf(cells);
                                         })
                                         .first);
-  EXPECT_NE(shape(turned), shape(cells)) << "A did not turn the piece";
+  EXPECT_NE(shapeOf(turned), shapeOf(cells)) << "A did not turn the piece";
   CloseAndExpectCleanExit();
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cat.h"
+
 namespace kolvex::testing {
 
 using namespace std::chrono_literals;
@@ -18,14 +20,6 @@ using Duration = std::chrono::milliseconds;
 
 // How long a test holds a key or a button it presses: long enough for several frames.
 inline constexpr Duration pressHold = 120ms;
-
-// The parts written one after another, as a stream would.
-template <typename... Parts>
-std::string cat(const Parts&... parts) {
-  std::ostringstream text;
-  ((text << parts), ...);
-  return text.str();
-}
 
 // Whether a program can be found on PATH.
 bool onPath(const std::string& program);

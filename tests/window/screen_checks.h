@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "image.h"
 #include "process.h"
@@ -62,15 +62,13 @@ inline Check freshPlayAt(double scale) {
 }
 inline const Check checkFreshPlay = freshPlayAt(1);
 
-// The falling piece's board cells (column, row) on a playing screen, else none.
-using Cells = std::set<std::pair<int, int>>;
+// The falling piece's board cells on a playing screen, in order, else none.
+using Cells = std::vector<Cell>;
 inline Cells fallingCells(const Image& img) {
-  const Reading r = readScreen(img);
-  Cells cells;
-  if (r.screen == Screen::Playing) {
-    for (const Cell& c : r.pieceCells) cells.insert({c.column, c.row});
-  }
-  return cells;
+  Reading r = readScreen(img);
+  if (r.screen != Screen::Playing) return {};
+  std::sort(r.pieceCells.begin(), r.pieceCells.end());
+  return r.pieceCells;
 }
 
 // Whether the falling piece looks different turned: any piece but the square.
@@ -79,14 +77,6 @@ inline bool turnablePieceShows(const Image& img) {
   return r.screen == Screen::Playing && r.pieceCells.size() == 4 && turnsVisibly(r.piece);
 }
 
-// The shape of a set of cells, moved to the top left corner.
-inline Cells shape(const Cells& cells) {
-  int minC = 99, minR = 99;
-  for (auto [c, r] : cells) minC = std::min(minC, c), minR = std::min(minR, r);
-  Cells shape;
-  for (auto [c, r] : cells) shape.insert({c - minC, r - minR});
-  return shape;
-}
 inline int leftColumn(const Cells& cells) {
   int minC = 99;
   for (auto [c, r] : cells) minC = std::min(minC, c);
@@ -116,8 +106,7 @@ inline std::pair<Image, bool> waitForShot(const std::function<Image()>& shoot,
 // screenshot in a file named for the test.
 inline Image awaitScreen(const std::string& what, const Check& check,
                          const std::function<Image()>& shoot, Duration limit = 5s) {
-  auto [shot, ok] = waitForShot(
-      shoot, [&](const Image& img) { return check(img).empty(); }, limit);
+  auto [shot, ok] = waitForShot(shoot, [&](const Image& img) { return check(img).empty(); }, limit);
   if (!ok) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = cat(info->name(), "-", what, ".ppm");

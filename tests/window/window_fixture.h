@@ -43,8 +43,7 @@ class WindowTest : public ::testing::Test {
 
   // Waits until the screen passes the check; otherwise fails, keeping the last screenshot.
   Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
-    return awaitScreen(
-        what, check, [&] { return game_->Screenshot(); }, limit);
+    return awaitScreen(what, check, [&] { return game_->Screenshot(); }, limit);
   }
 
   Image AwaitChange(const Cells& before, Duration limit = 2s) {

@@ -193,13 +193,13 @@ TEST_F(WindowTest, EnterStartsPlayLeftRightAndSpaceMoveAndTurnThePiece) {
   // Gravity may move it down meanwhile; the shape and the column tell the moves apart.
   game_->Press("Left");
   Cells moved = fallingCells(AwaitChange(cells));
-  EXPECT_EQ(shape(moved), shape(cells)) << "Left changed the piece's shape";
+  EXPECT_EQ(shapeOf(moved), shapeOf(cells)) << "Left changed the piece's shape";
   EXPECT_EQ(leftColumn(moved), leftColumn(cells) - 1) << "Left did not move one column left";
 
   cells = moved;
   game_->Press("Right");
   moved = fallingCells(AwaitChange(cells));
-  EXPECT_EQ(shape(moved), shape(cells)) << "Right changed the piece's shape";
+  EXPECT_EQ(shapeOf(moved), shapeOf(cells)) << "Right changed the piece's shape";
   EXPECT_EQ(leftColumn(moved), leftColumn(cells) + 1) << "Right did not move one column right";
 
   cells = moved;
@@ -207,12 +207,12 @@ TEST_F(WindowTest, EnterStartsPlayLeftRightAndSpaceMoveAndTurnThePiece) {
   const Image turned = game_
                            ->WaitFor([&](const Image& img) {
                              const Cells c = fallingCells(img);
-                             return c.size() == 4 && shape(c) != shape(cells);
+                             return c.size() == 4 && shapeOf(c) != shapeOf(cells);
                            })
                            .first;
   moved = fallingCells(turned);
   EXPECT_EQ(moved.size(), 4u);
-  EXPECT_NE(shape(moved), shape(cells)) << "Space did not turn the piece";
+  EXPECT_NE(shapeOf(moved), shapeOf(cells)) << "Space did not turn the piece";
   CloseAndExpectCleanExit();
 }
 
