@@ -65,7 +65,6 @@ const keyButtons = page
           `${shown(source)}:${i + 1}: data-key "${name}": the game has no key of that name`,
       ),
   );
-if (keyButtons.length > 0) throw new Error(keyButtons.join('\n'));
 const checkNames = {
   name: 'kolvex-names',
   setup(build) {
@@ -82,24 +81,32 @@ if (page.split(wasmMark).length !== 2) throw new Error(`${source}: not one ${was
 const entry = page.match(/<script type="module" src="([\w.]+)"><\/script>/);
 if (!entry) throw new Error(`${source}: no module script to inline`);
 
-const { outputFiles, warnings } = await esbuild.build({
-  entryPoints: [path.join(path.dirname(source), entry[1])],
-  bundle: true,
-  write: false,
-  format: 'iife',
-  // Modules are strict code; the classic script they become says so.
-  banner: { js: "'use strict';" },
-  minify: true,
-  target: 'es2022',
-  define: {
-    KOLVEX_FACTS: JSON.stringify(facts),
-    KOLVEX_SOUND_ADDRESSES: JSON.stringify(
-      facts.sounds.map(({ path: sound }) => soundAddress(sound)),
-    ),
-  },
-  plugins: [checkNames],
-  logLevel: 'warning',
-});
+// esbuild tells its own errors, the scripts' unknown names among them; the buttons' follow.
+const bundle = await esbuild
+  .build({
+    entryPoints: [path.join(path.dirname(source), entry[1])],
+    bundle: true,
+    write: false,
+    format: 'iife',
+    // Modules are strict code; the classic script they become says so.
+    banner: { js: "'use strict';" },
+    minify: true,
+    target: 'es2022',
+    define: {
+      KOLVEX_FACTS: JSON.stringify(facts),
+      KOLVEX_SOUND_ADDRESSES: JSON.stringify(
+        facts.sounds.map(({ path: sound }) => soundAddress(sound)),
+      ),
+    },
+    plugins: [checkNames],
+    logLevel: 'warning',
+  })
+  .catch(() => null);
+if (keyButtons.length > 0 || bundle === null) {
+  console.error(keyButtons.join('\n'));
+  process.exit(1);
+}
+const { outputFiles, warnings } = bundle;
 if (warnings.length > 0 && process.env.CI === 'true') process.exit(1);
 const script = outputFiles[0].text;
 // esbuild writes "</script" inside strings as "<\/script"; anything else would end the tag.
