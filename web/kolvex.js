@@ -111,19 +111,24 @@ function makePlayers(output) {
   );
 }
 
-// Reads, checks and hands each sound to its player as it comes in: the effects and the
-// title's theme at once, the other music once they are in, so that the title and its
-// theme never wait on the largest file. A game can be played before any is in.
-async function loadSounds(game, output, players) {
-  const load = async (sound, i) => {
+// Reads, checks and hands each sound to its player as it comes in and the audio output
+// (`audio`, a promise) is open: the effects and the title's theme at once, the other music
+// once they are in, so that the title and its theme never wait on the largest file. A game
+// can be played before any is in.
+async function loadSounds(game, output, players, audio) {
+  const read = async (sound, i) => {
     // By the address the build gave it, with its digest, so that a host may keep it long.
     // eslint-disable-next-line no-undef
     const file = await readFile(sound.path, KOLVEX_SOUND_ADDRESSES[i]);
     await checkMp3(game, sound.path, file);
-    if (sound.kind === 'music') return players[i].attach(file, fail);
-    const bytes = await readHead(sound.path, file, file.size);
-    return players[i].attach(await decodeSound(output, sound.path, bytes));
+    return file;
   };
+  const load = (sound, i) =>
+    Promise.all([read(sound, i), audio]).then(async ([file]) => {
+      if (sound.kind === 'music') return players[i].attach(file, fail);
+      const bytes = await readHead(sound.path, file, file.size);
+      return players[i].attach(await decodeSound(output, sound.path, bytes));
+    });
   const first = (sound) => sound.kind === 'effect' || sound.role === knownSound('start');
   const sounds = facts.sounds.map((sound, i) => ({ sound, i }));
   await Promise.all(
@@ -291,9 +296,13 @@ async function main() {
   // page all the same.
   const { controls, onTitle } = await startGame(game);
   await idle();
-  output.open();
-  output.context.addEventListener('statechange', () => showSoundLine(controls));
-  await loadSounds(game, output, players);
+  // The requests first, then, at the next idle moment, the audio device, whose opening is
+  // the longest single piece of the page's start after its first frame.
+  const audio = idle().then(() => {
+    output.open();
+    output.context.addEventListener('statechange', () => showSoundLine(controls));
+  });
+  await loadSounds(game, output, players, audio);
   // With all of its files in, the page can be kept for offline play.
   keepOffline(onTitle);
 }

@@ -1,6 +1,7 @@
 #include "web/web_game.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "portable/key_bits.h"
 
@@ -18,20 +19,18 @@ int WebGame::Frame(double milliseconds, std::uint32_t keyBits) {
   for (int i = 0; i < due.ticks; ++i) game_.Update(keys, services_);
   game_.Draw(canvas_);
 
-  // The canvas packs 0xAARRGGBB; an ImageData wants the bytes R, G, B, A. Every pixel the
-  // game draws is opaque, so premultiplied and straight alpha agree.
+  // The canvas packs 0xAARRGGBB; an ImageData wants the bytes R, G, B, A, which in the
+  // module's little-endian memory is the word 0xAABBGGRR. Every pixel the game draws is
+  // opaque, so premultiplied and straight alpha agree.
   const std::uint32_t* pixels = canvas_.Pixels();
   std::uint32_t difference = 0;
-  for (int i = 0; i < screenWidth * screenHeight; ++i) {
+  for (std::size_t i = 0; i < std::size_t{screenWidth} * screenHeight; ++i) {
     const std::uint32_t p = pixels[i];
-    std::uint8_t* rgba = &rgba_[static_cast<std::size_t>(i) * 4];
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(p >> 16),
-                                   static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p),
-                                   static_cast<std::uint8_t>(p >> 24)};
-    for (int c = 0; c < 4; ++c) {
-      difference |= static_cast<std::uint32_t>(rgba[c] ^ bytes[c]);
-      rgba[c] = bytes[c];
-    }
+    const std::uint32_t word = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    std::uint32_t last = 0;
+    std::memcpy(&last, &rgba_[i * 4], sizeof last);
+    difference |= last ^ word;
+    std::memcpy(&rgba_[i * 4], &word, sizeof word);
   }
   changed_ = difference != 0;
   return due.ticks;
