@@ -62,6 +62,9 @@ install() {
 # copy of itself that it starts from %TEMP% (so that it can remove itself) to end.
 uninstall() {
   wine "$(unix "$1")/uninstall.exe" /S
+  # On a busy machine that copy may not have started yet when wine returns: wait for it to
+  # show (or to have been and gone), then for it to end.
+  for _ in $(seq 50); do pgrep -f 'Au_\.exe' >/dev/null && break; sleep 0.1; done
   for _ in $(seq 100); do pgrep -f 'Au_\.exe' >/dev/null || return 0; sleep 0.2; done
   return 1
 }
