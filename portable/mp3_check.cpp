@@ -9,11 +9,9 @@
 namespace kolvex {
 
 Mp3Check checkMp3Head(std::span<const unsigned char> head, std::size_t fileSize) {
-  // The encoder's header lies within the first frame, which is well under this size.
-  constexpr std::size_t firstFrameBytes = 4096;
   const std::size_t start = audioStart(head);
   if (start > fileSize) return {0, "cut short in its ID3v2 tag"};
-  const std::size_t need = std::min(fileSize, start + firstFrameBytes);
+  const std::size_t need = std::min(fileSize, start + mp3HeadBytes);
   if (head.size() < need) return {need, {}};
 
   const std::optional<Mp3InfoHeader> header = findInfoHeader(head);

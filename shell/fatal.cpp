@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "portable/fatal_stamp.h"
 #include "shell/local_time.h"
 
 namespace kolvex {
 
 std::string fatalLine(const LocalTime& t, std::string_view message) {
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
+  std::snprintf(stamp, sizeof stamp, fatalStamp, t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   std::string line(stamp);
   line.append(message);
   line.push_back('\n');

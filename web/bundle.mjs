@@ -4,39 +4,76 @@
 // reaches it rather than after the whole page, as a module script would. What the game
 // tells of itself through its exports (facts.js) is read here, once: the page's colours,
 // and the facts its script needs, written into it so that it does not ask them of the
-// module as it starts, and the manifest's colours (written beside it). The sounds, already
-// in OUT, give the page their addresses:
+// module as it starts, and the manifest's colours (written beside it). Every game name the
+// page uses (names.js, and index.html's data-key) is checked against them: an unknown one
+// fails the build, naming its file and line. The sounds, already in OUT, give the page
+// their addresses:
 //   node web/bundle.mjs web/index.html kolvex.wasm OUT    (OUT/index.html, manifest)
 import fs from 'node:fs';
 import path from 'node:path';
 
 import * as esbuild from 'esbuild';
 
-import { gameFacts } from './facts.js';
+import { readFacts } from './facts.js';
 import { writeManifest } from './manifest.mjs';
 import { addressOf, digest } from './precache.mjs';
 
 const [source, wasm, out] = process.argv.slice(2);
 const page = fs.readFileSync(source, 'utf8');
+// The page's files as its messages name them: from the folder above the page's.
+const shown = (file) => path.relative(path.resolve(path.dirname(source), '..'), file);
 
-// The game's facts, from the module itself; it is asked nothing that needs an import.
-async function readFacts(bytes) {
-  const module = await WebAssembly.compile(bytes);
-  const imports = {};
-  for (const { module: from, name } of WebAssembly.Module.imports(module)) {
-    (imports[from] ??= {})[name] = () => {
-      throw new Error(`${wasm} called ${from}.${name} while telling its facts`);
-    };
-  }
-  const { exports } = await WebAssembly.instantiate(module, imports);
-  exports._initialize();
-  return gameFacts(exports);
-}
 // The address the page asks for a sound by, from its bytes in the built folder.
 const soundAddress = (sound) => addressOf(sound, digest(fs.readFileSync(path.join(out, sound))));
 
 const wasmBytes = fs.readFileSync(wasm);
-const facts = await readFacts(wasmBytes);
+const facts = await readFacts(wasmBytes, wasm);
+// The names each kind of mark may give.
+const known = {
+  Key: new Set(facts.keys),
+  Screen: new Set(facts.screens.map(({ name }) => name)),
+  Sound: new Set(facts.sounds.map(({ role }) => role)),
+};
+
+// Where `text` of the file `file` names something the game does not know, as esbuild's
+// messages: each mark's argument must be a quoted name the facts hold.
+function unknownNames(file, text) {
+  const lines = text.split('\n');
+  const errors = [];
+  lines.forEach((lineText, i) => {
+    for (const mark of lineText.matchAll(/\bknown(Key|Screen|Sound)\(([^)]*)\)/g)) {
+      const name = /^\s*'([^']*)'\s*$/.exec(mark[2])?.[1];
+      if (name !== undefined && known[mark[1]].has(name)) continue;
+      const list = [...known[mark[1]]].join(', ');
+      errors.push({
+        text: `${mark[0]}: the game has no ${mark[1].toLowerCase()} of that name (it has ${list})`,
+        location: { file, line: i + 1, column: mark.index, lineText },
+      });
+    }
+  });
+  return errors;
+}
+
+// The page's buttons name game keys too, or "action".
+const keyButtons = page
+  .split('\n')
+  .flatMap((lineText, i) =>
+    [...lineText.matchAll(/data-key="([^"]*)"/g)]
+      .filter(([, name]) => name !== 'action' && !known.Key.has(name))
+      .map(
+        ([, name]) =>
+          `${shown(source)}:${i + 1}: data-key "${name}": the game has no key of that name`,
+      ),
+  );
+const checkNames = {
+  name: 'kolvex-names',
+  setup(build) {
+    build.onLoad({ filter: /\.js$/ }, async ({ path: file }) => {
+      const contents = await fs.promises.readFile(file, 'utf8');
+      return { contents, loader: 'js', errors: unknownNames(shown(file), contents) };
+    });
+  },
+};
 const colourMark = 'KOLVEX_BACKGROUND';
 if (!page.includes(colourMark)) throw new Error(`${source}: no ${colourMark} to fill`);
 const wasmMark = "'KOLVEX_WASM_BASE64'";
@@ -44,22 +81,32 @@ if (page.split(wasmMark).length !== 2) throw new Error(`${source}: not one ${was
 const entry = page.match(/<script type="module" src="([\w.]+)"><\/script>/);
 if (!entry) throw new Error(`${source}: no module script to inline`);
 
-const { outputFiles, warnings } = await esbuild.build({
-  entryPoints: [path.join(path.dirname(source), entry[1])],
-  bundle: true,
-  write: false,
-  format: 'iife',
-  // Modules are strict code; the classic script they become says so.
-  banner: { js: "'use strict';" },
-  minify: true,
-  target: 'es2022',
-  define: {
-    // The Map of key bits as its entries, which the page makes a Map again.
-    KOLVEX_FACTS: JSON.stringify({ ...facts, keyBits: [...facts.keyBits] }),
-    KOLVEX_SOUND_ADDRESSES: JSON.stringify(facts.soundPaths.map(soundAddress)),
-  },
-  logLevel: 'warning',
-});
+// esbuild tells its own errors, the scripts' unknown names among them; the buttons' follow.
+const bundle = await esbuild
+  .build({
+    entryPoints: [path.join(path.dirname(source), entry[1])],
+    bundle: true,
+    write: false,
+    format: 'iife',
+    // Modules are strict code; the classic script they become says so.
+    banner: { js: "'use strict';" },
+    minify: true,
+    target: 'es2022',
+    define: {
+      KOLVEX_FACTS: JSON.stringify(facts),
+      KOLVEX_SOUND_ADDRESSES: JSON.stringify(
+        facts.sounds.map(({ path: sound }) => soundAddress(sound)),
+      ),
+    },
+    plugins: [checkNames],
+    logLevel: 'warning',
+  })
+  .catch(() => null);
+if (keyButtons.length > 0 || bundle === null) {
+  console.error(keyButtons.join('\n'));
+  process.exit(1);
+}
+const { outputFiles, warnings } = bundle;
 if (warnings.length > 0 && process.env.CI === 'true') process.exit(1);
 const script = outputFiles[0].text;
 // esbuild writes "</script" inside strings as "<\/script"; anything else would end the tag.

@@ -1,5 +1,6 @@
 // The functions the page's script calls. The page is single-threaded: these run on its
 // main thread, one at a time.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,9 +10,11 @@
 #include "draw/colors.h"
 #include "flow/screen_names.h"
 #include "portable/controller.h"
+#include "portable/fatal_stamp.h"
 #include "portable/key_bits.h"
 #include "portable/mp3_check.h"
 #include "portable/sound_files.h"
+#include "portable/startup_failures.h"
 #include "rules/dimensions.h"
 #include "rules/game.h"
 #include "web/web_game.h"
@@ -22,12 +25,57 @@ namespace {
 
 kolvex::WebGame* game = nullptr;
 std::vector<unsigned char> bytes;
-std::string message;
+std::string message;  // why checkMp3 last refused a file
+std::string facts;    // the game's facts, written once
 
-// A name as a C string in the module's memory, for the page to read.
-const char* text(std::string_view name) {
-  message.assign(name);
-  return message.c_str();
+// `words` as a JSON string.
+std::string quoted(std::string_view words) {
+  std::string out = "\"";
+  for (const char c : words) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+  return out;
+}
+
+// `items` as a JSON array, each written by `item`.
+template <typename Items, typename Item>
+std::string array(const Items& items, Item item) {
+  std::string out = "[";
+  for (const auto& each : items) {
+    if (out.size() > 1) out.push_back(',');
+    out += item(each);
+  }
+  out.push_back(']');
+  return out;
+}
+
+std::string writeFacts() {
+  const kolvex::Color c = kolvex::background;
+  const std::uint32_t background = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  const auto sound = [](const kolvex::SoundFile& s) {
+    const char* kind = s.kind == kolvex::SoundKind::effect ? "effect" : "music";
+    return "{\"role\":" + quoted(s.role) + ",\"kind\":" + quoted(kind) +
+           ",\"path\":" + quoted(s.path) + "}";
+  };
+  const auto screen = [](std::int64_t state) {
+    return "{\"state\":" + std::to_string(state) +
+           ",\"name\":" + quoted(kolvex::screenName(state)) + "}";
+  };
+  const std::array<std::int64_t, 3> states{kolvex::StateStart, kolvex::StatePlaying,
+                                           kolvex::StateGameOver};
+  return "{\"width\":" + std::to_string(kolvex::screenWidth) +
+         ",\"height\":" + std::to_string(kolvex::screenHeight) +
+         ",\"background\":" + std::to_string(background) + ",\"keys\":" +
+         array(kolvex::keyNames, [](const kolvex::KeyName& k) { return quoted(k.name); }) +
+         ",\"sounds\":" + array(kolvex::soundFiles, sound) +
+         ",\"screens\":" + array(states, screen) + ",\"fatalStamp\":" + quoted(kolvex::fatalStamp) +
+         ",\"failures\":{\"readFile\":" + quoted(kolvex::readFileFailure) +
+         ",\"decode\":" + quoted(kolvex::decodeFailure) +
+         ",\"openDevice\":" + quoted(kolvex::openDeviceFailure) +
+         ",\"missingFile\":" + quoted(kolvex::missingFile) +
+         "},\"mp3HeadBytes\":" + std::to_string(kolvex::mp3HeadBytes) + "}";
 }
 
 }  // namespace
@@ -52,35 +100,20 @@ KOLVEX_EXPORT(changed) int changed() {
 KOLVEX_EXPORT(pixels) const std::uint8_t* pixels() {
   return game->Rgba();
 }
-KOLVEX_EXPORT(screenWidth) int screenWidth() {
-  return kolvex::screenWidth;
-}
-KOLVEX_EXPORT(screenHeight) int screenHeight() {
-  return kolvex::screenHeight;
-}
 
-// The screen's background colour as 0xRRGGBB: the page's own background round the
-// picture, and the installed app's theme.
-KOLVEX_EXPORT(backgroundColor) std::uint32_t backgroundColor() {
-  const kolvex::Color c = kolvex::background;
-  return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-}
-
-// The screen the game is on, as a number that changes when the screen does, and by name:
-// "title", "playing" or "game_over" (the page's touch controls and wake lock follow it).
+// The screen the game is on, as its state (the game's facts name each: web/facts.js).
 KOLVEX_EXPORT(screen) int screen() {
   return static_cast<int>(game->State());
 }
-KOLVEX_EXPORT(screenName) const char* screenName() {
-  return kolvex::screenName(game->State()).data();
-}
 
-// The keys the frame's key word holds: key i is bit 1 << i, named by keyName(i).
-KOLVEX_EXPORT(keyCount) int keyCount() {
-  return static_cast<int>(kolvex::keyNames.size());
-}
-KOLVEX_EXPORT(keyName) const char* keyName(int i) {
-  return i >= 0 && i < keyCount() ? text(kolvex::keyNames[static_cast<std::size_t>(i)].name) : "";
+// What the game tells of itself, as JSON (web/facts.js reads it): its screen's size and
+// background colour (0xRRGGBB), its keys by name (key i is bit 1 << i of the frame's key
+// word), its sounds by player number (each with its role, kind and path relative to the
+// page), its screens by state, the fatal line's stamp as printf fills it, the words of the
+// start-up failures and the size of an MP3 file's head first read.
+KOLVEX_EXPORT(facts) const char* gameFacts() {
+  if (facts.empty()) facts = writeFacts();
+  return facts.c_str();
 }
 
 // The key word `keyBits` with the keys of one standard gamepad held too: its pressed
@@ -92,14 +125,6 @@ std::uint32_t withGamepad(std::uint32_t keyBits, std::uint32_t pressed, float le
   const kolvex::Keys pad =
       kolvex::keysFromController(kolvex::controllerFromStandard(pressed, leftX, leftY));
   return kolvex::bitsFromKeys(kolvex::either(kolvex::keysFromBits(keyBits), pad));
-}
-
-// The sound files by player number, as paths relative to the page.
-KOLVEX_EXPORT(soundCount) int soundCount() {
-  return static_cast<int>(kolvex::soundFiles.size());
-}
-KOLVEX_EXPORT(soundFile) const char* soundFile(int i) {
-  return i >= 0 && i < soundCount() ? text(kolvex::soundFiles[static_cast<std::size_t>(i)]) : "";
 }
 
 // Room for `size` bytes that the page copies in, valid until the next call.

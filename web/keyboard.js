@@ -1,12 +1,14 @@
 // Held keys by physical position (KeyboardEvent.code), sampled once per frame as the key
 // bits the game takes. Keypad Enter has its own code and is not Enter.
+import { bitOf, knownKey } from './names.js';
+
 const gameKeys = new Map([
-  ['Enter', 'enter'],
-  ['Space', 'space'],
-  ['ArrowLeft', 'left'],
-  ['ArrowRight', 'right'],
-  ['ArrowDown', 'down'],
-  ['KeyR', 'r'],
+  ['Enter', knownKey('enter')],
+  ['Space', knownKey('space')],
+  ['ArrowLeft', knownKey('left')],
+  ['ArrowRight', knownKey('right')],
+  ['ArrowDown', knownKey('down')],
+  ['KeyR', knownKey('r')],
 ]);
 // Keys whose browser default (scrolling) would fight the game.
 const keptFromPage = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'ArrowDown', 'ArrowUp']);
@@ -17,7 +19,7 @@ export class Keyboard {
 
   // `keyBits`: the game's bit for each of its keys, by name.
   constructor(target, keyBits) {
-    this.#bits = new Map([...gameKeys].map(([code, key]) => [code, keyBits.get(key)]));
+    this.#bits = new Map([...gameKeys].map(([code, key]) => [code, bitOf(keyBits, key)]));
     target.addEventListener('keydown', (event) => {
       if (keptFromPage.has(event.code)) event.preventDefault();
       this.#held.add(event.code);

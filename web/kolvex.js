@@ -1,11 +1,12 @@
-// Kolvex in the page: loads the game's WebAssembly and its three sounds, then runs one
-// game frame per animation frame. Everything here runs on the page's main thread; the
-// browser mixes and plays the sound on its own audio thread.
+// Kolvex in the page: loads the game's WebAssembly, starts it, running one game frame per
+// animation frame, then loads its sounds. Everything here runs on the page's main thread;
+// the browser mixes and plays the sound on its own audio thread.
 import { text } from './facts.js';
 import { Fatal, fatalLine } from './fatal.js';
 import { Gamepads } from './gamepad.js';
 import { Keyboard } from './keyboard.js';
 import { arrange } from './layout.js';
+import { facts, keyBits, knownScreen, knownSound, screenOf } from './names.js';
 import { keepOffline } from './offline.js';
 import { Screen } from './screen.js';
 import { BufferPlayer, MediaPlayer, SoundOutput, decodeSound } from './sound.js';
@@ -28,7 +29,7 @@ function fail(error) {
   stopped = true;
   output?.close();
   const message = error instanceof Fatal ? error.message : String(error?.message ?? error);
-  const line = fatalLine(message);
+  const line = fatalLine(facts.fatalStamp, message);
   page.name.remove();
   page.canvas.remove();
   page.soundLine.remove();
@@ -41,14 +42,14 @@ function fail(error) {
 // The response for the file at `path`, relative to the page, asked for at `address`, or
 // Fatal worded as the desktop's embedded file tree words it.
 async function openFile(path, address) {
-  const where = `Failed to read embedded file: open ${path}`;
+  const where = `${facts.failures.readFile}: open ${path}`;
   let response;
   try {
     response = await fetch(address);
   } catch (error) {
     throw new Fatal(`${where}: ${error.message}`);
   }
-  if (response.status === 404) throw new Fatal(`${where}: file does not exist`);
+  if (response.status === 404) throw new Fatal(`${where}: ${facts.failures.missingFile}`);
   if (!response.ok) {
     throw new Fatal(`${where}: ${response.status} ${response.statusText}`.trimEnd());
   }
@@ -62,7 +63,7 @@ async function readFile(path, address) {
   try {
     return await response.blob();
   } catch (error) {
-    throw new Fatal(`Failed to read embedded file: read ${path}: ${error.message}`);
+    throw new Fatal(`${facts.failures.readFile}: read ${path}: ${error.message}`);
   }
 }
 
@@ -71,7 +72,7 @@ async function readHead(path, file, count) {
   try {
     return await file.slice(0, count).arrayBuffer();
   } catch (error) {
-    throw new Fatal(`Failed to read embedded file: read ${path}: ${error.message}`);
+    throw new Fatal(`${facts.failures.readFile}: read ${path}: ${error.message}`);
   }
 }
 
@@ -91,37 +92,49 @@ async function loadGame(imports) {
 // head is read: the check needs its length and first frames.
 async function checkMp3(game, path, file) {
   let head = 0;
-  for (let need = Math.min(file.size, 4096); need > head;) {
+  for (let need = Math.min(file.size, facts.mp3HeadBytes); need > head;) {
     head = need;
     const bytes = new Uint8Array(await readHead(path, file, head));
     // The buffer may grow the memory, which replaces game.memory.buffer: ask for it first.
     const at = game.buffer(head);
     new Uint8Array(game.memory.buffer, at, head).set(bytes);
     need = game.checkMp3(file.size);
-    if (need < 0) throw new Fatal(`Failed to decode MP3: ${text(game, game.message())}`);
+    if (need < 0) throw new Fatal(`${facts.failures.decode}: ${text(game, game.message())}`);
   }
 }
 
+// A player for each of the game's sounds, in the game's order of them: an effect decoded
+// whole, so that it restarts at once, music streamed.
+function makePlayers(output) {
+  return facts.sounds.map(({ kind, path }) =>
+    output.add(kind === 'effect' ? new BufferPlayer(output) : new MediaPlayer(output, path)),
+  );
+}
+
 // Reads, checks and hands each sound to its player as it comes in and the audio output
-// (`audio`, a promise) is open: the lock's sound and the title's theme at once, the
-// game-over music once they are in, so that the title and its theme never wait on the
-// largest file. A game can be played before any is in.
-async function loadSounds(game, soundPaths, players, audio) {
-  const read = async (i) => {
+// (`audio`, a promise) is open: the effects and the title's theme at once, the other music
+// once they are in, so that the title and its theme never wait on the largest file. A game
+// can be played before any is in.
+async function loadSounds(game, output, players, audio) {
+  const read = async (sound, i) => {
     // By the address the build gave it, with its digest, so that a host may keep it long.
     // eslint-disable-next-line no-undef
-    const file = await readFile(soundPaths[i], KOLVEX_SOUND_ADDRESSES[i]);
-    await checkMp3(game, soundPaths[i], file);
+    const file = await readFile(sound.path, KOLVEX_SOUND_ADDRESSES[i]);
+    await checkMp3(game, sound.path, file);
     return file;
   };
-  const readForOutput = (i) => Promise.all([read(i), audio]).then(([file]) => file);
-  const music = (i) => readForOutput(i).then((file) => players[i].attach(file, fail));
-  const lock = readForOutput(0)
-    .then((file) => readHead(soundPaths[0], file, file.size))
-    .then((bytes) => decodeSound(output, soundPaths[0], bytes))
-    .then((buffer) => players[0].attach(buffer));
-  await Promise.all([lock, music(1)]);
-  await music(2);
+  const load = (sound, i) =>
+    Promise.all([read(sound, i), audio]).then(async ([file]) => {
+      if (sound.kind === 'music') return players[i].attach(file, fail);
+      const bytes = await readHead(sound.path, file, file.size);
+      return players[i].attach(await decodeSound(output, sound.path, bytes));
+    });
+  const first = (sound) => sound.kind === 'effect' || sound.role === knownSound('start');
+  const sounds = facts.sounds.map((sound, i) => ({ sound, i }));
+  await Promise.all(
+    sounds.filter(({ sound }) => first(sound)).map(({ sound, i }) => load(sound, i)),
+  );
+  for (const { sound, i } of sounds.filter(({ sound }) => !first(sound))) await load(sound, i);
 }
 
 // The window's room as the layout needs it: its CSS size, pixel ratio and safe area.
@@ -178,9 +191,10 @@ function showSoundLine(controls) {
 }
 
 // One game frame per animation frame, each with one snapshot of the keys held on every
-// input (`inputs`, merged into one key word). Tells `onScreen` the name of each screen the
-// game comes to. Calls firstFrameUp once the first frame has been painted.
-function run(game, { width, height }, inputs, screen, onScreen, firstFrameUp) {
+// input (`inputs`, merged into one key word), its picture shown on `screen`. Tells
+// `onScreen` the name of each screen the game comes to. Calls `onFirstFrame` once the
+// first frame has been painted.
+function run({ game, inputs, screen, onScreen, onFirstFrame }) {
   let rgba = null;
   let first = true;
   let shown = null;
@@ -192,14 +206,15 @@ function run(game, { width, height }, inputs, screen, onScreen, firstFrameUp) {
       // Pixels in a memory the game has since grown are gone: they are shown anew.
       const moved = rgba === null || rgba.buffer !== game.memory.buffer;
       if (moved) {
-        rgba = new Uint8ClampedArray(game.memory.buffer, game.pixels(), width * height * 4);
+        const size = facts.width * facts.height * 4;
+        rgba = new Uint8ClampedArray(game.memory.buffer, game.pixels(), size);
       }
       // A picture that did not change stays as it is: on a phone, each copy to the device's
       // pixels costs much of a frame.
       if (first || moved || game.changed()) screen.present(rgba);
       if ((ticks > 0 || first) && game.screen() !== shown) {
         shown = game.screen();
-        onScreen(text(game, game.screenName()));
+        onScreen(screenOf(shown));
       }
     } catch (error) {
       fail(error);
@@ -209,7 +224,7 @@ function run(game, { width, height }, inputs, screen, onScreen, firstFrameUp) {
       first = false;
       page.canvas.hidden = false;
       performance.mark('kolvex-first-frame');
-      setTimeout(firstFrameUp); // a task after this frame's painting
+      setTimeout(onFirstFrame); // a task after this frame's painting
     }
     requestAnimationFrame(frame);
   };
@@ -227,63 +242,15 @@ function idle() {
   );
 }
 
-async function main() {
-  output = new SoundOutput();
-  let game = null;
-  let players = [];
-  const imports = {
-    kolvex: {
-      soundIsPlaying: (id) => (players[id].isPlaying() ? 1 : 0),
-      soundRewind: (id) => players[id].rewind(),
-      soundPlay: (id) => players[id].play(),
-      soundPause: (id) => players[id].pause(),
-    },
-    wasi_snapshot_preview1: wasiImports(() => game.memory),
-  };
-
-  // What the game tells of itself (facts.js), read from its module as the page was built.
-  // eslint-disable-next-line no-undef
-  const known = { ...KOLVEX_FACTS, keyBits: new Map(KOLVEX_FACTS.keyBits) };
-  // The title screen shows as soon as the game is in. The sounds follow within moments,
-  // not competing with it, and the players wait for them. A sound that fails stops the
-  // page all the same.
-  const gameLoaded = loadGame(imports).then((exports) => {
-    game = exports;
-    const [, theme, gameOver] = known.soundPaths;
-    players = [
-      new BufferPlayer(output),
-      new MediaPlayer(output, theme),
-      new MediaPlayer(output, gameOver),
-    ].map((player) => output.add(player));
-  });
-  let firstFrameUp;
-  const firstFrame = new Promise((resolve) => (firstFrameUp = resolve));
-  let controls = null;
-  let screenName = 'title';
-  // The requests first, then, at the next idle moment, the audio device, whose opening is
-  // the longest single piece of the page's start after its first frame.
-  Promise.all([gameLoaded, firstFrame])
-    .then(idle)
-    .then(() => {
-      const audio = idle().then(() => {
-        output.open();
-        output.context.addEventListener('statechange', () => showSoundLine(controls));
-      });
-      return loadSounds(game, known.soundPaths, players, audio);
-    })
-    // With all of its files in, the page can be kept for offline play.
-    .then(() => keepOffline(() => screenName === 'title'))
-    .catch(fail);
-  await gameLoaded;
-  if (stopped) return;
-
-  const keyboard = new Keyboard(window, known.keyBits);
+// The running game: its inputs, picture, layout and touch controls wired to the page, and
+// its frames begun. Resolves, once the first frame is up, to what the sounds' loading
+// needs of it: its touch controls and the screen it is on.
+function startGame(game) {
+  const keyboard = new Keyboard(window, keyBits);
   const gamepads = new Gamepads(game);
-  firstFrame.then(() => gamepads.listen());
-  const screen = new Screen(page.canvas, known.width, known.height);
-  let layout = () => {};
-  controls = new TouchControls(page.controls, known.keyBits, () => layout());
-  layout = watchLayout(screen, controls, known);
+  const screen = new Screen(page.canvas, facts.width, facts.height);
+  const controls = new TouchControls(page.controls, keyBits);
+  controls.onToggle(watchLayout(screen, controls, facts));
   // Browsers start sound only from a key, a click or a tap (which counts as it ends).
   for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
     window.addEventListener(type, () => output.start());
@@ -294,15 +261,50 @@ async function main() {
     window.addEventListener(type, (event) => stopped || event.preventDefault());
   }
   const wakeLock = new WakeLock();
+  let screenName = knownScreen('title');
   const onScreen = (name) => {
     screenName = name;
     controls.follow(name);
-    wakeLock.hold(name === 'playing');
+    wakeLock.hold(name === knownScreen('playing'));
   };
   // The module has no entropy of its own: the piece dealer's seed comes from here.
   const [seedHigh, seedLow] = crypto.getRandomValues(new Uint32Array(2));
   game.start(seedHigh, seedLow);
-  run(game, known, [keyboard, controls, gamepads], screen, onScreen, firstFrameUp);
+  return new Promise((onFirstFrame) =>
+    run({ game, inputs: [keyboard, controls, gamepads], screen, onScreen, onFirstFrame }),
+  ).then(() => {
+    gamepads.listen();
+    return { controls, onTitle: () => screenName === knownScreen('title') };
+  });
+}
+
+async function main() {
+  output = new SoundOutput(facts.failures);
+  const players = makePlayers(output);
+  const game = await loadGame({
+    kolvex: {
+      soundIsPlaying: (id) => (players[id].isPlaying() ? 1 : 0),
+      soundRewind: (id) => players[id].rewind(),
+      soundPlay: (id) => players[id].play(),
+      soundPause: (id) => players[id].pause(),
+    },
+    wasi_snapshot_preview1: wasiImports(() => game.memory),
+  });
+  if (stopped) return;
+  // The title screen shows as soon as the game is in. The sounds follow within moments,
+  // not competing with it, and the players wait for them. A sound that fails stops the
+  // page all the same.
+  const { controls, onTitle } = await startGame(game);
+  await idle();
+  // The requests first, then, at the next idle moment, the audio device, whose opening is
+  // the longest single piece of the page's start after its first frame.
+  const audio = idle().then(() => {
+    output.open();
+    output.context.addEventListener('statechange', () => showSoundLine(controls));
+  });
+  await loadSounds(game, output, players, audio);
+  // With all of its files in, the page can be kept for offline play.
+  keepOffline(onTitle);
 }
 
 main().catch(fail);

@@ -2,26 +2,25 @@
 // folder in its list, each with its digest, and its cache named by their digests, so that
 // a change to any file makes a new worker and a new cache:
 //   node web/precache.mjs FOLDER
+// The worker is bundled with the digest it shares with this script (digest.js), as the
+// classic script that every browser runs as a worker.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import * as esbuild from 'esbuild';
+
+import { hex, joined, piecesOf } from './digest.js';
+
 const worker = 'service-worker.js';
 const here = path.dirname(fileURLToPath(import.meta.url));
-const mark = "'KOLVEX_BUILD'";
-// The worker checks a file as it streams in, a piece of this size at a time.
-const pieceSize = 1 << 20;
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest();
 
-// The SHA-256 of the SHA-256s of the file's pieces, as the worker takes it.
+// The file's digest, as the worker takes it (digest.js).
 export function digest(bytes) {
-  const pieces = [];
-  for (let at = 0; at < bytes.length; at += pieceSize) {
-    pieces.push(sha256(bytes.subarray(at, at + pieceSize)));
-  }
-  return sha256(Buffer.concat(pieces)).toString('hex');
+  return hex(sha256(joined([...piecesOf(bytes)].map(sha256))));
 }
 
 // The address the page asks for the file `name` of digest `fileDigest` by, relative to it:
@@ -43,13 +42,16 @@ export function writeWorker(folder) {
   });
   const list = files.map((file) => `${file.digest} ${file.path}\n`).join('');
   const name = sha256(list).toString('hex').slice(0, 16);
-  const source = fs.readFileSync(path.join(here, worker), 'utf8');
-  if (source.split(mark).length !== 2) throw new Error(`${worker}: not one ${mark} to fill`);
-  const build = JSON.stringify({ name, pieceSize, files });
-  fs.writeFileSync(
-    path.join(folder, worker),
-    source.replace(mark, () => build),
-  );
+  const { outputFiles } = esbuild.buildSync({
+    entryPoints: [path.join(here, worker)],
+    bundle: true,
+    write: false,
+    format: 'iife',
+    target: 'es2022',
+    define: { KOLVEX_BUILD: JSON.stringify({ name, files }) },
+    logLevel: 'warning',
+  });
+  fs.writeFileSync(path.join(folder, worker), outputFiles[0].text);
   return name;
 }
 

@@ -1,6 +1,6 @@
 // The service worker of one build: it keeps that build's files (the page, its manifest and
 // icons, the sounds) in a cache of its own, named by their hash, and answers from there
-// first, so the game plays offline. web/precache.mjs writes the build's list in below.
+// first, so the game plays offline.
 //
 // A build's cache is filled whole before its worker answers anything: each file is checked
 // against the digest the build gave it (fetched past the HTTP cache when the copy there is
@@ -8,7 +8,13 @@
 // tries again) rather than mixing two builds. The new worker waits until the open page has
 // all of its own files (offline.js sends "take over"), then deletes the older builds'
 // caches.
-const build = 'KOLVEX_BUILD'; // { name, pieceSize, files: [{ path, digest, address }] }
+//
+// Its digests are taken as the build's (digest.js); web/precache.mjs bundles it with that
+// module and writes the build's list in as KOLVEX_BUILD.
+import { hex, joined, pieceSize } from './digest.js';
+
+/* global KOLVEX_BUILD */
+const build = KOLVEX_BUILD; // { name, files: [{ path, digest, address }] }
 
 const cachePrefix = `kolvex ${self.registration.scope} `;
 const cacheName = cachePrefix + build.name;
@@ -16,7 +22,6 @@ const address = (path) => new URL(path, self.location).href;
 const files = new Map(build.files.map((file) => [address(file.path), file]));
 const page = address('index.html');
 
-const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0'));
 const sha256 = (bytes) => crypto.subtle.digest('SHA-256', bytes);
 
 // Calls take(bytes) with each piece of `size` bytes of the stream (the last one shorter),
@@ -58,16 +63,11 @@ async function eachPiece(stream, size, take) {
   if (filled > 0) await take(piece.subarray(0, filled));
 }
 
-// A file's digest as web/precache.mjs makes it: the SHA-256 of the SHA-256s of its pieces,
-// taken a piece at a time, so that the file's bytes never pile up.
+// A file's digest (digest.js), taken a piece at a time, so that its bytes never pile up.
 async function digestOf(stream) {
   const digests = [];
-  await eachPiece(stream, build.pieceSize, async (piece) => {
-    digests.push(new Uint8Array(await sha256(piece)));
-  });
-  const all = new Uint8Array(digests.length * 32);
-  digests.forEach((digest, i) => all.set(digest, i * 32));
-  return hex(await sha256(all)).join('');
+  await eachPiece(stream, pieceSize, async (piece) => digests.push(await sha256(piece)));
+  return hex(await sha256(joined(digests)));
 }
 
 // Fetches the file into the cache and tells whether it is this build's: kept as it

@@ -13,7 +13,12 @@ import { Fatal } from './fatal.js';
 export class SoundOutput {
   context = null;
   players = [];
+  failures; // the words of its failures, the game's own (facts.js)
   #wanted = false; // a key or click has asked for sound
+
+  constructor(failures) {
+    this.failures = failures;
+  }
 
   // Makes the audio context. Its first in a browser process can take a fifth of a second
   // on the main thread, so the page calls this only once its first frame is up.
@@ -21,7 +26,7 @@ export class SoundOutput {
     try {
       this.context = new AudioContext({ latencyHint: 'interactive' });
     } catch (error) {
-      throw new Fatal(`Failed to open audio device: ${error.message}`);
+      throw new Fatal(`${this.failures.openDevice}: ${error.message}`);
     }
     this.context.addEventListener('statechange', () => {
       if (this.running()) for (const player of this.players) player.resume();
@@ -68,7 +73,7 @@ export async function decodeSound(output, path, bytes) {
   try {
     return await output.context.decodeAudioData(bytes);
   } catch (error) {
-    throw new Fatal(`Failed to decode MP3: ${path}: ${error.message}`);
+    throw new Fatal(`${output.failures.decode}: ${path}: ${error.message}`);
   }
 }
 
@@ -210,7 +215,7 @@ export class MediaPlayer {
     context.createMediaElementSource(element).connect(this.#gain).connect(context.destination);
     const failure = () => {
       const reason = element.error?.message || `media error ${element.error?.code}`;
-      return new Fatal(`Failed to decode MP3: ${this.#path}: ${reason}`);
+      return new Fatal(`${this.#output.failures.decode}: ${this.#path}: ${reason}`);
     };
     return new Promise((resolve, reject) => {
       element.addEventListener('loadedmetadata', () => {

@@ -6,28 +6,28 @@
 // They show when the device's main pointer is coarse, or at the first touch, and hide when
 // a mouse button or a key is pressed.
 
+import { bitOf, knownKey, knownScreen } from './names.js';
+
 // The action button's key and words on the screens that have one.
 const actions = new Map([
-  ['title', { key: 'enter', label: 'Start' }],
-  ['game_over', { key: 'r', label: 'New game' }],
+  [knownScreen('title'), { key: knownKey('enter'), label: 'Start' }],
+  [knownScreen('game_over'), { key: knownKey('r'), label: 'New game' }],
 ]);
 
 export class TouchControls {
   #root;
   #bits;
   #action;
-  #screen = 'title';
+  #screen = knownScreen('title');
   #held = new Map(); // pointer id -> { button, key }
-  #onChange;
+  #onChange = () => {};
 
   // `root` holds the buttons; a button's data-key names the game key it holds, or is
-  // "action". `keyBits`: the game's bit for each of its keys, by name. `onChange` is called
-  // when the controls show or hide.
-  constructor(root, keyBits, onChange) {
+  // "action". `keyBits`: the game's bit for each of its keys, by name.
+  constructor(root, keyBits) {
     this.#root = root;
     this.#bits = keyBits;
     this.#action = root.querySelector('[data-key="action"]');
-    this.#onChange = onChange;
     const coarse = matchMedia('(pointer: coarse)');
     coarse.addEventListener('change', () => this.#show(coarse.matches));
     this.#show(coarse.matches);
@@ -47,6 +47,11 @@ export class TouchControls {
     // As with keys, a page that loses focus hears no more of its pointers.
     window.addEventListener('blur', () => this.#letAll());
     document.addEventListener('visibilitychange', () => this.#letAll());
+  }
+
+  // Calls `onChange` whenever the controls show or hide from now on.
+  onToggle(onChange) {
+    this.#onChange = onChange;
   }
 
   shown() {
@@ -77,7 +82,7 @@ export class TouchControls {
 
   sample() {
     let bits = 0;
-    for (const { key } of this.#held.values()) bits |= this.#bits.get(key) ?? 0;
+    for (const { key } of this.#held.values()) if (key !== null) bits |= bitOf(this.#bits, key);
     return bits;
   }
 
@@ -103,7 +108,7 @@ export class TouchControls {
     }
     // The action's key is the one of the screen it was pressed on, until it is let go.
     const name = button.dataset.key;
-    const key = name === 'action' ? actions.get(this.#screen)?.key : name;
+    const key = name === 'action' ? (actions.get(this.#screen)?.key ?? null) : name;
     this.#held.set(event.pointerId, { button, key });
     this.#mark(button);
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "draw/canvas.h"
+#include "portable/sound_files.h"
 #include "portable/tick_clock.h"
 #include "rules/game.h"
 #include "rules/random.h"
@@ -39,10 +40,10 @@ class WebGame {
   Game game_{};
   FrameClock clock_;
   Random random_;
-  // Numbered as the page numbers its players: by their place in soundFiles.
-  WebPlayer placeSound_{0};
-  WebPlayer startSound_{1};
-  WebPlayer gameOverSound_{2};
+  // Numbered as the page numbers its players: by their sound's place in soundFiles.
+  WebPlayer placeSound_{soundIndex("place")};
+  WebPlayer startSound_{soundIndex("start")};
+  WebPlayer gameOverSound_{soundIndex("gameOver")};
   Services services_{clock_, random_, placeSound_, startSound_, gameOverSound_};
   TickClock ticks_;
   Canvas canvas_;

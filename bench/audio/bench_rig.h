@@ -22,9 +22,10 @@ namespace kolvex {
 class BenchRig {
  public:
   BenchRig() {
-    for (const std::string_view path : soundFiles) {
+    for (const SoundFile& sound : soundFiles) {
       players_.push_back(StreamPlayer::Create(
-          std::move(Mp3Source::Open(soundFS.ReadFile(path).Value(), sampleRate).Value()), {}));
+          std::move(Mp3Source::Open(soundFS.ReadFile(sound.path).Value(), sampleRate).Value()),
+          {}));
       refs_.push_back(players_.back().get());
     }
     mixer_ = std::make_unique<Mixer>(refs_);

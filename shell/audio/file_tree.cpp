@@ -1,5 +1,7 @@
 #include "shell/audio/file_tree.h"
 
+#include "portable/startup_failures.h"
+
 namespace kolvex {
 namespace {
 
@@ -30,7 +32,7 @@ Result<std::span<const unsigned char>> FileTree::ReadFile(std::string_view path)
       return Failure{"read " + std::string(path) + ": is a directory"};
     }
   }
-  return Failure{where + "file does not exist"};
+  return Failure{where + std::string(missingFile)};
 }
 
 }  // namespace kolvex

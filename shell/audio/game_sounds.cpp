@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "portable/sound_files.h"
+#include "portable/startup_failures.h"
 #include "shell/audio/audio_context.h"
 #include "shell/audio/file_tree.h"
 #include "shell/audio/load_sound.h"
@@ -18,7 +19,7 @@ AudioContext* audioContext = nullptr;
 
 Result<GameSounds> openGameSounds() {
   Result<std::unique_ptr<AudioContext>> opened = AudioContext::Open(sampleRate);
-  if (!opened.Ok()) return Failure{"Failed to open audio device: " + opened.Error()};
+  if (!opened.Ok()) return Failure{std::string(openDeviceFailure) + ": " + opened.Error()};
   audioContext = opened.Value().release();
 
   const Result<StreamPlayer*> placeSound = loadSound(soundFS, placeSoundFile, *audioContext);

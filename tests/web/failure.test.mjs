@@ -8,17 +8,19 @@ import { after, before, describe, it } from 'node:test';
 
 import { fatalLine } from '../../web/fatal.js';
 import { engines } from './engines.mjs';
-import { GamePage, Site } from './page.mjs';
+import { GamePage, Site, facts, soundFor } from './page.mjs';
+
+// `text` as it stands, in a pattern.
+const literal = (text) => text.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&');
 
 // The date and time the page's fatalLine puts before a message, its digits left open.
-const when = fatalLine('', new Date(2000, 9, 20, 10, 20, 30)).replace(
-  /[.*+?^${}()|[\]\\/]/g,
-  '\\$&',
-);
+const when = literal(fatalLine(facts.fatalStamp, '', new Date(2000, 9, 20, 10, 20, 30)));
 const stamp = new RegExp(`^${when.replace(/\d/g, '\\d')}`);
 
-const theme = 'sounds/Kolvex-Theme-Reworked-128.mp3';
-const gameOver = 'sounds/Opportunities-Lets-Make-Lots-of-Money-128.mp3';
+const place = soundFor('place');
+const theme = soundFor('start');
+const gameOver = soundFor('gameOver');
+const { readFile, decode, missingFile } = facts.failures;
 
 // Puts `game` (bytes, or text as it stands) in place of the WebAssembly in the page.
 function replaceGame(folder, game) {
@@ -33,8 +35,8 @@ function replaceGame(folder, game) {
 const cases = [
   {
     name: 'a missing sound',
-    change: (folder) => fs.rmSync(path.join(folder, 'sounds/Collide.mp3')),
-    message: /^Failed to read embedded file: open sounds\/Collide\.mp3: file does not exist$/,
+    change: (folder) => fs.rmSync(path.join(folder, place)),
+    message: new RegExp(`^${literal(`${readFile}: open ${place}: ${missingFile}`)}$`),
   },
   {
     name: 'a sound cut short',
@@ -42,19 +44,18 @@ const cases = [
       const file = path.join(folder, theme);
       fs.truncateSync(file, Math.floor(fs.statSync(file).size / 2));
     },
-    message: /^Failed to decode MP3: cut short: \d+ of its \d+ bytes are there$/,
+    message: new RegExp(`^${literal(decode)}: cut short: \\d+ of its \\d+ bytes are there$`),
   },
   {
     name: 'a sound that is not MP3',
     change: (folder) =>
       fs.writeFileSync(path.join(folder, gameOver), 'not an MP3 file\n'.repeat(200)),
-    message: /^Failed to decode MP3: sounds\/Opportunities-Lets-Make-Lots-of-Money-128\.mp3: .+$/,
+    message: new RegExp(`^${literal(`${decode}: ${gameOver}`)}: .+$`),
   },
   {
     name: 'a collision sound that does not decode',
-    change: (folder) =>
-      fs.writeFileSync(path.join(folder, 'sounds/Collide.mp3'), Buffer.alloc(3000, 0x55)),
-    message: /^Failed to decode MP3: sounds\/Collide\.mp3: .+$/,
+    change: (folder) => fs.writeFileSync(path.join(folder, place), Buffer.alloc(3000, 0x55)),
+    message: new RegExp(`^${literal(`${decode}: ${place}`)}: .+$`),
   },
   {
     name: 'broken WebAssembly',

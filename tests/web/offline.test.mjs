@@ -11,10 +11,10 @@ import { after, before, describe, it } from 'node:test';
 
 import { writeWorker } from '../../web/precache.mjs';
 import { engines, lacking } from './engines.mjs';
-import { GamePage, Site } from './page.mjs';
+import { GamePage, Site, soundFor } from './page.mjs';
 import { readScreen } from './screen_reader.mjs';
 
-const theme = 'sounds/Kolvex-Theme-Reworked-128.mp3';
+const theme = soundFor('start');
 const audible = 0.01; // RMS of the output; the theme runs at about 0.07
 
 let site;
@@ -134,7 +134,7 @@ describe('the installed app', () => {
       const page = path.join(folder, 'index.html');
       const html = fs.readFileSync(page, 'utf8');
       fs.writeFileSync(page, html.replace('<title>', '<meta name="build" content="2" /><title>'));
-      const collide = path.join(folder, 'sounds/Collide.mp3');
+      const collide = path.join(folder, soundFor('place'));
       const sound = fs.readFileSync(collide);
       const tag = sound.indexOf('Collide');
       fs.writeFileSync(

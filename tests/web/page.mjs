@@ -7,6 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { readFacts } from '../../web/facts.js';
 import { writeWorker } from '../../web/precache.mjs';
 import { serve } from './browser.mjs';
 import { tabKinds } from './engines.mjs';
@@ -14,6 +15,21 @@ import { tabKinds } from './engines.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
 export const builtFolder = process.env.KOLVEX_WEB ?? path.join(root, 'build-web');
+
+// The game's WebAssembly, as the built page holds it, and its facts (web/facts.js).
+export function builtWasm() {
+  const html = fs.readFileSync(path.join(builtFolder, 'index.html'), 'utf8');
+  const [wasm] = html.match(/(?<=')[A-Za-z0-9+/]{1000,}={0,2}(?=')/) ?? [];
+  assert.ok(wasm, `no WebAssembly in ${builtFolder}/index.html`);
+  return Buffer.from(wasm, 'base64');
+}
+export const facts = await readFacts(builtWasm());
+// The path of the sound that plays `role`.
+export const soundFor = (role) => {
+  const sound = facts.sounds.find((each) => each.role === role);
+  assert.ok(sound, `the game has no sound for ${role}`);
+  return sound.path;
+};
 
 // A folder served on 127.0.0.1 holding the built page as variant "ok", plus any
 // variants a test makes from it; each is served under its own path.

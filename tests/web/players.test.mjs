@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { engines, lacking } from './engines.mjs';
-import { GamePage, Site, root } from './page.mjs';
+import { GamePage, Site, facts, root, soundFor } from './page.mjs';
 
 const audible = 0.01;
 
@@ -48,6 +48,8 @@ before(async () => {
     for (const file of ['web/sound.js', 'web/fatal.js', 'tests/web/players.html']) {
       fs.copyFileSync(path.join(root, file), path.join(folder, path.basename(file)));
     }
+    const known = { path: soundFor('place'), failures: facts.failures };
+    fs.writeFileSync(path.join(folder, 'facts.json'), JSON.stringify(known));
   });
 });
 after(async () => site?.stop());
@@ -169,7 +171,7 @@ for (const engine of engines) {
           await failLoad(4);
           await game.until(() => true);
           assert.deepEqual(await game.errors(), [
-            'Failed to decode MP3: sounds/Collide.mp3: media error undefined',
+            `${facts.failures.decode}: ${soundFor('place')}: media error undefined`,
           ]);
         });
       }
