@@ -81,6 +81,10 @@ async function fetchChecked(cache, url, { path, digest, address: asked }, mode) 
 }
 
 async function precache() {
+  // Filled from empty: a cache of this name left by an earlier worker of the same build
+  // (one unregistered, its caches kept) is made anew, as WebKit does not always read back
+  // an entry put over another, which failed the install.
+  await caches.delete(cacheName);
   const cache = await caches.open(cacheName);
   try {
     for (const [url, file] of files) {
