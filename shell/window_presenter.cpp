@@ -21,6 +21,11 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Open(SDL_Window* windo
     return std::unique_ptr<WindowPresenter>(new WindowPresenter(window, surface, nullptr));
   }
   const std::string noSurface = SDL_GetError();
+  // SDL 2.32 crashes, rather than failing, in making a renderer where EGL cannot start (no
+  // driver of it installed): EGL is asked for on its own first.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    return sdlFailure("Failed to get the window surface (" + noSurface + ") or OpenGL");
+  }
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_Renderer* renderer = createRenderer(window);
   if (renderer == nullptr) {

@@ -125,11 +125,12 @@ TEST_P(WaylandTest, DrawsItsPictureInBuffersAtTheOutputsScale) {
   EXPECT_TRUE(byScale || byViewport)
       << "buffer scales set on the window's surface: " << ::testing::PrintToString(buffers.scales)
       << "; its viewport's sizes: " << ::testing::PrintToString(buffers.destinations);
-  // A fixed size, so that a tiling compositor floats the window rather than stretching it.
+  // A fixed size, so that a tiling compositor floats the window rather than stretching it
+  // (libwayland 1.23 writes an object as xdg_toplevel#N, earlier ones as xdg_toplevel@N).
   for (const char* request : {"set_min_size", "set_max_size"}) {
-    EXPECT_TRUE(std::regex_search(
-        game_->ErrorOutput(), std::regex(cat(R"(xdg_toplevel@\d+\.)", request, R"(\()", screenWidth,
-                                             ", ", screenHeight, R"(\))"))))
+    EXPECT_TRUE(std::regex_search(game_->ErrorOutput(),
+                                  std::regex(cat(R"(xdg_toplevel[@#]\d+\.)", request, R"(\()",
+                                                 screenWidth, ", ", screenHeight, R"(\))"))))
         << "no " << request << "(" << screenWidth << ", " << screenHeight << ")";
   }
 }
