@@ -50,6 +50,16 @@ function folderHashes(folder) {
   return hashes;
 }
 
+// The page runs on the build in `folder` alone: its cache the only one, every file served
+// as that build has it.
+async function assertOnBuild(game, name, folder) {
+  const now = await cacheNames(game);
+  assert.equal(now.length, 1, `caches ${now}`);
+  assert.ok(now[0].endsWith(name), `${now[0]} is not the new build's`);
+  const files = folderHashes(folder);
+  assert.deepEqual(await servedHashes(game, Object.keys(files)), files);
+}
+
 describe('the installed app', () => {
   for (const engine of engines) {
     it(`plays offline in ${engine} once its worker has it: the title, the theme, play, music by ranges`, async () => {
@@ -169,11 +179,7 @@ describe('the installed app', () => {
       await game.visit();
       await game.until(isNew, undefined, 30000);
       await game.started();
-      const now = await cacheNames(game);
-      assert.equal(now.length, 1, `caches ${now}`);
-      assert.ok(now[0].endsWith(name), `${now[0]} is not the new build's`);
-      const files = folderHashes(folder);
-      assert.deepEqual(await servedHashes(game, Object.keys(files)), files);
+      await assertOnBuild(game, name, folder);
       await game.assertNoErrors();
     } finally {
       await game.close();
@@ -215,11 +221,7 @@ describe('the installed app', () => {
       // It takes over, and the page, on its title screen, reloads into it.
       await game.until(isNew, undefined, 30000);
       await game.started();
-      const now = await cacheNames(game);
-      assert.equal(now.length, 1, `caches ${now}`);
-      assert.ok(now[0].endsWith(name), `${now[0]} is not the new build's`);
-      const files = folderHashes(folder);
-      assert.deepEqual(await servedHashes(game, Object.keys(files)), files);
+      await assertOnBuild(game, name, folder);
       await game.assertNoErrors();
     } finally {
       await game.close();
