@@ -22,7 +22,7 @@ namespace {
 
 struct Events {
   bool close = false;
-  bool resized = false;  // or the renderer's device reset
+  bool presentationStale = false;  // the window's size changed or the renderer's device reset
 };
 
 Events takeEvents(Controllers& controllers) {
@@ -34,9 +34,9 @@ Events takeEvents(Controllers& controllers) {
       seen.close = true;
     } else if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) seen.close = true;
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) seen.resized = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) seen.presentationStale = true;
     } else if (event.type == SDL_RENDER_DEVICE_RESET) {
-      seen.resized = true;
+      seen.presentationStale = true;
     }
   }
   return seen;
@@ -59,7 +59,7 @@ Result<void> runLoop(Game& game, Services& services, GameWindow& window, RunChec
       if (displayLost(window.window)) return Failure{std::string(displayLostMessage)};
       return {};
     }
-    if (events.resized) window.presenter->Refresh();
+    if (events.presentationStale) window.presenter->Forget();
     if (Result<void> checked = check(); !checked.Ok()) return checked;
 
     const Keys keys = either(sampleKeyboard(), controllers.Sample());
@@ -72,10 +72,9 @@ Result<void> runLoop(Game& game, Services& services, GameWindow& window, RunChec
     for (int i = 0; i < due.ticks; ++i) game.Update(keys, services);
     game.Draw(canvas);
 
-    if (const Result<void> shownFrame =
-            window.presenter->Show(canvas.Pixels(), std::min(logicalW, screenWidth),
-                                   std::min(logicalH, screenHeight), screenWidth);
-        !shownFrame.Ok()) {
+    const Frame frame{canvas.Pixels(), std::min(logicalW, screenWidth),
+                      std::min(logicalH, screenHeight), screenWidth};
+    if (const Result<void> shownFrame = showFrame(window, frame); !shownFrame.Ok()) {
       return shownFrame;
     }
     if (!shown) {

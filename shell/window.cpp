@@ -121,12 +121,12 @@ Result<GameWindow> openOnRunningDriver() {
     SDL_SetWindowPosition(window, outer.x + left, outer.y + top);
   }
 
-  Result<std::unique_ptr<WindowPresenter>> presenter = WindowPresenter::Open(window);
+  Result<std::unique_ptr<Presenter>> presenter = openPresenter(window);
   if (!presenter.Ok()) {
     SDL_DestroyWindow(window);
     return Failure{presenter.Error()};
   }
-  return GameWindow{window, std::move(presenter.Value())};
+  return GameWindow{window, std::move(presenter.Value()), false};
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ Result<GameWindow> openOnRunningDriver() {
 Result<VideoDrivers> startVideo() {
   // The window surface without a renderer behind it: SDL then never loads the OpenGL
   // stack, which would cost far more memory and start-up time than the game itself. Where
-  // a driver has no surface to give, the presenter takes a renderer instead.
+  // a driver has no surface to give, the presenter takes shared memory or a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SDL 3's sdl2-compat sizes Wayland windows in the output's pixels unless told not to,
   // which halves the window at a scale of 2: the game's window is sized in the
@@ -175,6 +175,23 @@ Result<GameWindow> openWindow(VideoDrivers& drivers) {
       return Failure{"No video driver could show the window (" + joined(drivers.failures) + ")"};
     }
   }
+}
+
+Result<void> showFrame(GameWindow& window, const Frame& frame) {
+  if (!window.shown) {
+    SDL_ShowWindow(window.window);
+    // SDL 2 tells a Wayland compositor of a fixed size only for a window already shown;
+    // without it a tiling compositor stretches the game's window like any other.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.window, &w, &h);
+    SDL_SetWindowMinimumSize(window.window, w, h);
+    SDL_SetWindowMaximumSize(window.window, w, h);
+    window.shown = true;
+  }
+  if (Result<void> shown = window.presenter->Show(frame); !shown.Ok()) {
+    return Failure{"Failed to present the frame: " + shown.Error()};
+  }
+  return {};
 }
 
 void closeWindow(GameWindow& window) {

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/frame.h"
+#include "shell/presenter.h"
 #include "shell/result.h"
-#include "shell/window_presenter.h"
 
 struct SDL_Window;
 
@@ -36,7 +37,8 @@ Result<VideoDrivers> startVideo();
 // The game's window and what shows its frames.
 struct GameWindow {
   SDL_Window* window = nullptr;
-  std::unique_ptr<WindowPresenter> presenter;
+  std::unique_ptr<Presenter> presenter;
+  bool shown = false;
 };
 
 // The game's window: 200 x 400 times the scale of the monitor under the mouse pointer (as
@@ -45,6 +47,11 @@ struct GameWindow {
 // hidden (shown with its first frame). A driver that cannot give the window or show a
 // frame in it is left for the next one; the failure names every driver tried.
 Result<GameWindow> openWindow(VideoDrivers& drivers);
+
+// Presents one frame, the window shown with the first: just before it, as a Wayland window
+// takes a picture only once it is shown, and appears with it, so that no empty frame is
+// seen first (on X11 SDL waits for the window to be mapped, and the frame follows).
+Result<void> showFrame(GameWindow& window, const Frame& frame);
 
 // Closes the window and SDL (with it the audio device, so its thread stops before the
 // objects it plays from are destroyed).

@@ -1,20 +1,19 @@
 // The least SDL2 program that does what the game's window does: a 200 x 400 canvas,
 // changed every frame and shown 60 times a second, with an audio device open as the
-// game's is. It shows its frames as the game does on each video driver: copied into the
-// window surface where the driver gives one (X11), else through the renderer the game
-// picks, one streaming texture placed as the game places its picture, no vsync
-// (Wayland). The start-up benchmark holds the game against it.
+// game's is. It shows its frames through the game's own presenter, chosen as the game
+// chooses it: the window surface where the driver gives one (X11), else shared-memory
+// buffers (Wayland), else SDL's renderer. The start-up benchmark holds the game against it.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "shell/audio/audio_context.h"
 #include "shell/audio/sample_rate.h"
-#include "shell/present.h"
+#include "shell/presenter.h"
 
 namespace {
 
@@ -22,24 +21,6 @@ constexpr int canvasW = 200, canvasH = 400;
 
 void silence(void*, Uint8* stream, int length) {
   SDL_memset(stream, 0, static_cast<std::size_t>(length));
-}
-
-// The renderer's way: the canvas into the texture, the texture into its place.
-bool render(SDL_Renderer* renderer, SDL_Texture* texture,
-            const std::vector<std::uint32_t>& canvas) {
-  int outW = 0, outH = 0;
-  if (SDL_UpdateTexture(texture, nullptr, canvas.data(), canvasW * 4) != 0 ||
-      SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0) {
-    return false;
-  }
-  const kolvex::CanvasPlacement p = kolvex::placeCanvas(canvasW, canvasH, outW, outH);
-  const SDL_Rect to{p.x, p.y, p.w, p.h};
-  if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
-      SDL_RenderCopy(renderer, texture, nullptr, &to) != 0) {
-    return false;
-  }
-  SDL_RenderPresent(renderer);
-  return true;
 }
 
 }  // namespace
@@ -58,24 +39,12 @@ int main(int, char**) {
   if (device == 0) return 1;
   SDL_PauseAudioDevice(device, 0);
 
-  const bool wayland = std::string(SDL_GetCurrentVideoDriver()) == "wayland";
   SDL_Window* window =
       SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, canvasW, canvasH,
-                       SDL_WINDOW_HIDDEN | (wayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) return 1;
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  if (surface == nullptr) {
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    renderer = kolvex::createRenderer(window);
-    if (renderer == nullptr) return 1;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                canvasW, canvasH);
-    if (texture == nullptr) return 1;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  }
+  kolvex::Result<std::unique_ptr<kolvex::Presenter>> presenter = kolvex::openPresenter(window);
+  if (!presenter.Ok()) return 1;
 
   std::vector<std::uint32_t> canvas(canvasW * canvasH);
   const auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
@@ -87,16 +56,9 @@ int main(int, char**) {
     }
     const std::uint32_t shade = 0xFF303030u + (frame % 32) * 0x010101u;
     for (std::uint32_t& pixel : canvas) pixel = shade;
-    if (renderer != nullptr) {
-      // A Wayland window appears with its first frame, so it is shown before that frame.
-      if (frame == 0) SDL_ShowWindow(window);
-      if (!render(renderer, texture, canvas)) return 1;
-    } else {
-      SDL_ConvertPixels(canvasW, canvasH, SDL_PIXELFORMAT_ARGB8888, canvas.data(), canvasW * 4,
-                        surface->format->format, surface->pixels, surface->pitch);
-      if (frame == 0) SDL_ShowWindow(window);
-      SDL_UpdateWindowSurface(window);
-    }
+    // A Wayland window takes a picture only once shown, so it is shown before its first.
+    if (frame == 0) SDL_ShowWindow(window);
+    if (!presenter.Value()->Show({canvas.data(), canvasW, canvasH, canvasW}).Ok()) return 1;
     deadline += period;
     std::this_thread::sleep_until(deadline);
   }

@@ -1,5 +1,3 @@
-#include "shell/present.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "shell/canvas_placement.h"
+#include "shell/renderer_presenter.h"
+#include "shell/surface_drawing.h"
 
 namespace kolvex {
 namespace {
@@ -76,6 +78,8 @@ class PresentTest : public ::testing::TestWithParam<PresentCase> {
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 9, 99, 199));
   }
   void TearDown() override { SDL_FreeSurface(surface_); }
+
+  Frame Source() const { return {source_.data(), srcW, srcH, srcStride}; }
 
   SDL_Color At(int x, int y) const {
     const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch +
@@ -158,13 +162,9 @@ void PresentTest::ExpectPicture() const {
 }
 
 TEST_P(PresentTest, IntoTheSurface) {
-  SurfacePresenter presenter;
+  SurfaceDrawing drawing;
   // Twice: the second frame must not depend on what the first left behind.
-  for (int i = 0; i < 2; ++i) {
-    const Result<void> presented =
-        presenter.Present(source_.data(), srcW, srcH, srcStride, surface_);
-    ASSERT_TRUE(presented.Ok()) << presented.Error();
-  }
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(drawing.Draw(Source(), surface_)) << SDL_GetError();
   ExpectPicture();
 }
 
@@ -174,17 +174,15 @@ TEST_P(PresentTest, ThroughARenderer) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_);
   ASSERT_NE(renderer, nullptr) << SDL_GetError();
   {
-    RendererPresenter presenter;
+    RendererPresenter presenter(renderer);
     for (int i = 0; i < 2; ++i) {
-      const Result<void> presented =
-          presenter.Present(source_.data(), srcW, srcH, srcStride, renderer);
+      const Result<void> presented = presenter.Show(Source());
       ASSERT_TRUE(presented.Ok()) << presented.Error();
     }
     // A device reset drops the texture; the next frame makes it again.
     presenter.Forget();
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 9, 99, 199));
-    const Result<void> presented =
-        presenter.Present(source_.data(), srcW, srcH, srcStride, renderer);
+    const Result<void> presented = presenter.Show(Source());
     ASSERT_TRUE(presented.Ok()) << presented.Error();
   }
   ExpectPicture();
