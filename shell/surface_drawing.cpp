@@ -58,8 +58,8 @@ bool SurfaceDrawing::Draw(const Frame& frame, SDL_Surface* target) {
   if (p.factor == 0) {
     // Not a whole number: let SDL stretch (nearest pixel) and convert.
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(frame.pixels), frame.width, frame.height, 32,
-        frame.stride * 4, SDL_PIXELFORMAT_ARGB8888);
+        const_cast<std::uint32_t*>(frame.pixels), frame.width, frame.height, 32, frame.stride * 4,
+        SDL_PIXELFORMAT_ARGB8888);
     if (source == nullptr) return false;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_Rect to{p.x, p.y, p.w, p.h};

@@ -28,11 +28,12 @@ namespace kolvex {
 
 namespace {
 
-// An output as its wl_output tells of it: where it lies and its buffer scale.
+// An output as its wl_output tells of it: the names SDL may give its display, and its
+// buffer scale.
 struct Output {
   wl_output* proxy = nullptr;
   std::uint32_t global = 0;
-  int x = 0, y = 0;
+  std::string model, description;
   int scale = 1;
 };
 
@@ -51,20 +52,21 @@ struct Globals {
   std::vector<std::unique_ptr<Output>> outputs;
 };
 
-void outputGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
-                    std::int32_t, std::int32_t, const char*, const char*, std::int32_t) {
-  auto* output = static_cast<Output*>(data);
-  output->x = x;
-  output->y = y;
+void outputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                    std::int32_t, const char*, const char* model, std::int32_t) {
+  static_cast<Output*>(data)->model = model;
 }
 void outputMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
 void outputDone(void*, wl_output*) {}
 void outputScale(void* data, wl_output*, std::int32_t factor) {
   static_cast<Output*>(data)->scale = std::max(1, factor);
 }
-void outputText(void*, wl_output*, const char*) {}
+void outputName(void*, wl_output*, const char*) {}
+void outputDescription(void* data, wl_output*, const char* description) {
+  static_cast<Output*>(data)->description = description;
+}
 const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone,
-                                           outputScale,    outputText, outputText};
+                                           outputScale,    outputName, outputDescription};
 
 void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
             std::uint32_t version) {
@@ -72,20 +74,28 @@ void global(void* data, wl_registry* registry, std::uint32_t name, const char* i
   if (std::strcmp(interface, wl_shm_interface.name) == 0 && globals->shm == nullptr) {
     globals->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
-    // Version 2 brings the scale.
+    // Version 2 brings the scale, 4 the description.
     auto output = std::make_unique<Output>();
     output->global = name;
-    output->proxy =
-        static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+    output->proxy = static_cast<wl_output*>(
+        wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
     wl_output_add_listener(output->proxy, &outputListener, output.get());
     globals->outputs.push_back(std::move(output));
   }
 }
+void release(wl_output* output) {
+  if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+    wl_output_release(output);
+  } else {
+    wl_output_destroy(output);
+  }
+}
+
 void globalRemoved(void* data, wl_registry*, std::uint32_t name) {
   auto& outputs = static_cast<Globals*>(data)->outputs;
   for (auto it = outputs.begin(); it != outputs.end(); ++it) {
     if ((*it)->global == name) {
-      wl_output_destroy((*it)->proxy);
+      release((*it)->proxy);
       outputs.erase(it);
       return;
     }
@@ -132,8 +142,8 @@ Result<void> make(ShmBuffer& slot, wl_shm* shm, int w, int h) {
   wl_shm_pool_destroy(pool);
   close(fd);
   wl_buffer_add_listener(slot.buffer, &bufferListener, &slot);
-  slot.surface = SDL_CreateRGBSurfaceWithFormatFrom(slot.memory, w, h, 32, stride,
-                                                    SDL_PIXELFORMAT_XRGB8888);
+  slot.surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(slot.memory, w, h, 32, stride, SDL_PIXELFORMAT_XRGB8888);
   if (slot.surface == nullptr) {
     const std::string why = SDL_GetError();
     drop(slot);
@@ -191,7 +201,7 @@ Result<void> ShmPresenter::Connect() {
 
 ShmPresenter::~ShmPresenter() {
   Forget();
-  for (const auto& output : globals_.outputs) wl_output_destroy(output->proxy);
+  for (const auto& output : globals_.outputs) release(output->proxy);
   if (globals_.shm != nullptr) wl_shm_destroy(globals_.shm);
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   if (displayOnQueue_ != nullptr) wl_proxy_wrapper_destroy(displayOnQueue_);
@@ -207,18 +217,22 @@ int ShmPresenter::WindowScale() const {
   const auto& outputs = globals_.outputs;
   if (outputs.empty()) return 1;
   if (outputs.size() == 1) return outputs.front()->scale;
-  // SDL knows the window's display, and the display's place is its output's.
-  SDL_Rect bounds;
+  // SDL knows the window's display (from the surface's enter events, which are its own)
+  // and names it as the output describes itself. Where that tells no output apart, the
+  // largest scale of those it may be: sharp on each, as the compositor scales a finer
+  // buffer down.
   const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
-    for (const auto& output : outputs) {
-      if (output->x == bounds.x && output->y == bounds.y) return output->scale;
+  const char* named = display >= 0 ? SDL_GetDisplayName(display) : nullptr;
+  int matched = 0, largest = 1, largestMatched = 1;
+  for (const auto& output : outputs) {
+    largest = std::max(largest, output->scale);
+    const std::string& name = output->description.empty() ? output->model : output->description;
+    if (named != nullptr && name == named) {
+      ++matched;
+      largestMatched = std::max(largestMatched, output->scale);
     }
   }
-  // Sharp on each of them: the compositor scales a finer buffer down.
-  int largest = 1;
-  for (const auto& output : outputs) largest = std::max(largest, output->scale);
-  return largest;
+  return matched > 0 ? largestMatched : largest;
 }
 
 Result<void> ShmPresenter::Show(const Frame& frame) {
@@ -264,7 +278,8 @@ Result<std::unique_ptr<Presenter>> openShmPresenter(SDL_Window* window) {
   }
   auto presenter =
       std::make_unique<ShmPresenter>(info.info.wl.display, info.info.wl.surface, window);
-  if (Result<void> connected = presenter->Connect(); !connected.Ok()) return Failure{connected.Error()};
+  if (Result<void> connected = presenter->Connect(); !connected.Ok())
+    return Failure{connected.Error()};
   return std::unique_ptr<Presenter>(std::move(presenter));
 }
 

@@ -70,12 +70,19 @@ std::optional<View> Compositor::ViewOf(pid_t pid) const {
   return view;
 }
 
-Image Compositor::Screenshot(const View& view) const {
+Image Compositor::Screenshot(const View& view, int scale) const {
+  // grim takes the greatest output scale unless told.
+  const std::string scaled = scale > 0 ? cat(" -s ", scale) : "";
   const std::optional<std::string> shot =
-      Run(cat("grim -t ppm -g '", view.x, ",", view.y, " ", view.width, "x", view.height, "' -"));
+      Run(cat("grim -t ppm", scaled, " -g '", view.x, ",", view.y, " ", view.width, "x",
+              view.height, "' -"));
   if (!shot) return {};
   std::istringstream in(*shot);
   return readPpm(in).value_or(Image{});
+}
+
+bool Compositor::Message(const std::string& command) const {
+  return Run(cat("swaymsg '", command, "'")).has_value();
 }
 
 bool Compositor::Close(const View& view) const {

@@ -34,8 +34,11 @@ class Compositor {
   const Environment& ClientEnvironment() const { return client_; }
   // The window of the process, once it has a size.
   std::optional<View> ViewOf(pid_t pid) const;
-  // The view's content at the output's real pixels; empty when grim fails.
-  Image Screenshot(const View& view) const;
+  // The view's content at the output's real pixels (at `scale`'s where the outputs' scales
+  // differ); empty when grim fails.
+  Image Screenshot(const View& view, int scale = 0) const;
+  // Runs swaymsg with the words given; false when it fails.
+  bool Message(const std::string& command) const;
   // What the close button asks for (xdg_toplevel close).
   bool Close(const View& view) const;
   // Ends sway at once, as when it crashes: its clients lose their connection.

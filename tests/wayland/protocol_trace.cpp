@@ -7,6 +7,11 @@
 
 namespace kolvex::testing {
 
+std::ostream& operator<<(std::ostream& out, const AttachedBuffer& b) {
+  return out << b.width << "x" << b.height << " at buffer scale " << b.scale << " (told " << b.told
+             << " times of outputs)";
+}
+
 WindowBuffers windowBuffers(const std::string& trace) {
   // Requests only ("->"). Object ids come back into use, so a surface's facts start
   // afresh where it is made, and a buffer's size is the one it was last made with.
@@ -23,11 +28,18 @@ WindowBuffers windowBuffers(const std::string& trace) {
   static const std::regex destination(R"(-> wp_viewport@(\d+)\.set_destination\((\d+), (\d+)\))");
   static const std::regex attach(R"(-> wl_surface@(\d+)\.attach\(wl_buffer@(\d+),)");
   static const std::regex scale(R"(-> wl_surface@(\d+)\.set_buffer_scale\((\d+)\))");
+  static const std::regex commit(R"(-> wl_surface@(\d+)\.commit\(\))");
+  // Events, told to the client: no arrow.
+  static const std::regex outputTold(
+      R"(^[^>]*\b(wl_output@\d+\.scale\(|wl_surface@\d+\.(enter|leave)\())");
 
   std::map<std::string, std::pair<int, int>> bufferSizes;
   std::map<std::string, WindowBuffers> surfaces;
   std::map<std::string, std::string> viewportSurfaces;
   std::string windowSurface;
+  std::map<std::string, int> surfaceScales;                   // as set last
+  std::map<std::string, std::pair<int, int>> pendingBuffers;  // attached, not yet committed
+  int told = 0;
   std::istringstream lines(trace);
   std::smatch m;
   for (std::string line; std::getline(lines, line);) {
@@ -36,6 +48,8 @@ WindowBuffers windowBuffers(const std::string& trace) {
     std::replace(line.begin(), line.end(), '#', '@');
     if (std::regex_search(line, m, made)) {
       surfaces[m[1]] = {};
+      surfaceScales[m[1]] = 1;
+      pendingBuffers.erase(m[1]);
     } else if (std::regex_search(line, m, window)) {
       windowSurface = m[1];
     } else if (std::regex_search(line, m, shmBuffer) || std::regex_search(line, m, dmabuf)) {
@@ -46,9 +60,21 @@ WindowBuffers windowBuffers(const std::string& trace) {
       surfaces[viewportSurfaces[m[1]]].destinations.insert({std::stoi(m[2]), std::stoi(m[3])});
     } else if (std::regex_search(line, m, attach)) {
       const auto size = bufferSizes.find(m[2]);
-      if (size != bufferSizes.end()) surfaces[m[1]].sizes.insert(size->second);
+      if (size == bufferSizes.end()) continue;
+      surfaces[m[1]].sizes.insert(size->second);
+      pendingBuffers[m[1]] = size->second;
     } else if (std::regex_search(line, m, scale)) {
       surfaces[m[1]].scales.insert(std::stoi(m[2]));
+      surfaceScales[m[1]] = std::stoi(m[2]);
+    } else if (std::regex_search(line, m, commit)) {
+      // The buffer and scale take effect together, at the commit.
+      const auto pending = pendingBuffers.find(m[1]);
+      if (pending == pendingBuffers.end()) continue;
+      surfaces[m[1]].attached.push_back(
+          {pending->second.first, pending->second.second, surfaceScales[m[1]], told});
+      pendingBuffers.erase(pending);
+    } else if (std::regex_search(line, m, outputTold)) {
+      ++told;
     }
   }
   return surfaces[windowSurface];

@@ -5,11 +5,25 @@
 // buffers behind a window, as the compositor scales a smaller one up without a trace in
 // the pixels it shows.
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kolvex::testing {
+
+// A buffer attached to the window's surface, in the order the client attached them.
+struct AttachedBuffer {
+  int width = 0, height = 0;
+  int scale = 1;  // the surface's buffer scale set with it
+  // How many times before it the compositor had told the client of an output's scale or
+  // of the outputs the window is on: the buffers after a change of scale that came before
+  // the client knew of it are not late.
+  int told = 0;
+  friend bool operator==(const AttachedBuffer&, const AttachedBuffer&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const AttachedBuffer& b);
 
 // A buffer of more pixels than the window has logical ones is shown at the window's size
 // either by a buffer scale or by a viewport's destination (SDL 3's way at fractional
@@ -18,6 +32,7 @@ struct WindowBuffers {
   std::set<int> scales;                        // the buffer scales set on the window's surface
   std::set<std::pair<int, int>> sizes;         // width and height of each buffer attached to it
   std::set<std::pair<int, int>> destinations;  // of a viewport of the surface
+  std::vector<AttachedBuffer> attached;
 };
 
 // For the surface last made a window (given an xdg_surface) in the trace.

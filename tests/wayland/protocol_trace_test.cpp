@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "protocol_trace.h"
 
@@ -101,6 +102,29 @@ INSTANTIATE_TEST_SUITE_P(
                   {{400, 800}},
                   {}}),
     [](const auto& test) { return test.param.name; });
+
+// The buffers in the order committed, each with the scale set with it and how often the
+// client had been told of outputs before it: what tells a client that followed a change of
+// scale from one that did not. An attach takes effect at its commit, with a scale set before
+// or after the attach; the events count, the client's requests do not.
+TEST(AttachedBuffersTest, ReadsEachCommittedBufferWithItsScales) {
+  const std::string trace =
+      lines({"wl_compositor@5.create_surface(new id wl_surface@28)",
+             "xdg_wm_base@9.get_xdg_surface(new id xdg_surface@34, wl_surface@28)",
+             "wl_shm_pool@36.create_buffer(new id wl_buffer@37, 0, 200, 400, 800, 1)",
+             "wl_shm_pool@36.create_buffer(new id wl_buffer@38, 0, 400, 800, 1600, 1)"}) +
+      "[ 1234.600] wl_output@24.scale(1)\n" +
+      lines({"wl_surface@28.attach(wl_buffer@37, 0, 0)", "wl_surface@28.commit()",
+             "wl_surface@28.commit()", "wl_output@24.release()"}) +
+      "[ 1234.700] wl_output@24.scale(2)\n"
+      "[ 1234.701] wl_surface@28.enter(wl_output@24)\n" +
+      lines({"wl_surface@28.attach(wl_buffer@37, 0, 0)", "wl_surface@28.commit()",
+             "wl_surface@28.attach(wl_buffer@38, 0, 0)", "wl_surface@28.set_buffer_scale(2)",
+             "wl_surface@28.commit()"});
+  const std::vector<AttachedBuffer> expected = {
+      {200, 400, 1, 1}, {200, 400, 1, 3}, {400, 800, 2, 3}};
+  EXPECT_EQ(windowBuffers(trace).attached, expected);
+}
 
 }  // namespace
 }  // namespace kolvex::testing

@@ -5,6 +5,7 @@
 // and how a run ends there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "compositor.h"
 #include "fatal_line.h"
@@ -133,6 +135,77 @@ TEST_P(WaylandTest, DrawsItsPictureInBuffersAtTheOutputsScale) {
                                                  screenWidth, ", ", screenHeight, R"(\))"))))
         << "no " << request << "(" << screenWidth << ", " << screenHeight << ")";
   }
+}
+
+// What the window's scale goes through while the game runs: sway's commands, and the scale
+// of the window's output after them.
+struct ScaleChange {
+  std::string what;
+  std::vector<std::string> commands;
+  int scale;
+};
+
+// The output's scale changed while the game runs (a setting changed), and the window moved
+// to an output of another scale (a laptop's panel and a monitor): within a frame or two of
+// being told, the game's buffers are at the new scale, each game pixel a whole block.
+TEST_P(WaylandTest, FollowsItsOutputsScaleWhileItRuns) {
+  ASSERT_NO_FATAL_FAILURE(Start({"WAYLAND_DEBUG=client"}));
+  Await("title", ScreenAtScale(Screen::Title));
+  const int other = 3 - Scale();
+  const std::string window = cat("[con_id=", view_->id, "] ");
+  const std::vector<ScaleChange> changes = {
+      // Kept whole on the output as its logical size changes.
+      {"its output's scale set",
+       {cat("output HEADLESS-1 scale ", other), window + "move position 0 0"},
+       other},
+      {"and set back",
+       {cat("output HEADLESS-1 scale ", Scale()), window + "move position 0 0"},
+       Scale()},
+      {"moved to a second output of the other scale",
+       {"create_output", cat("output HEADLESS-2 position 2000 0 scale ", other),
+        window + "move container to output HEADLESS-2"},
+       other},
+      {"and moved back", {window + "move container to output HEADLESS-1"}, Scale()},
+  };
+  for (const ScaleChange& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::vector<AttachedBuffer> before = windowBuffers(game_->ErrorOutput()).attached;
+    ASSERT_FALSE(before.empty());
+    for (const std::string& command : change.commands) {
+      ASSERT_TRUE(compositor_->Message(command)) << command;
+    }
+    const auto atScale = [&](const AttachedBuffer& b) {
+      return b.width == screenWidth * change.scale && b.height == screenHeight * change.scale &&
+             b.scale == change.scale;
+    };
+    std::vector<AttachedBuffer> attached;
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    do {
+      attached = windowBuffers(game_->ErrorOutput()).attached;
+      if (attached.size() > before.size() && atScale(attached.back())) break;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    ASSERT_GT(attached.size(), before.size()) << "no frame since";
+    ASSERT_TRUE(atScale(attached.back())) << "the latest buffer is " << attached.back();
+    // The first buffer at the new scale, and the first after the compositor last told of
+    // outputs before it: one frame may already have been on its way.
+    const auto since = attached.begin() + static_cast<std::ptrdiff_t>(before.size());
+    const auto followed = std::find_if(since, attached.end(), atScale);
+    const auto told = std::find_if(
+        since, followed, [&](const AttachedBuffer& b) { return b.told == followed->told; });
+    EXPECT_LE(followed - told, 2) << "buffers at the old scale after being told: "
+                                  << ::testing::PrintToString(std::vector(told, followed));
+    EXPECT_TRUE(std::all_of(followed, attached.end(), atScale))
+        << "a buffer at another scale after";
+    // And what the output shows, at its real pixels.
+    view_ = compositor_->ViewOf(game_->Id());
+    ASSERT_TRUE(view_.has_value());
+    awaitScreen(
+        "title", screenAt(Screen::Title, change.scale),
+        [&] { return compositor_->Screenshot(*view_, change.scale); }, 5s);
+  }
+  ASSERT_TRUE(compositor_->Close(*view_));
+  EXPECT_EQ(game_->WaitForExit(10s), std::optional<int>(0));
 }
 
 TEST_P(WaylandTest, EnterStartsPlayAndLeftAndRightMoveThePiece) {
