@@ -31,8 +31,14 @@ std::string valueOf(const Environment& variables, const std::string& name) {
 }  // namespace
 
 Compositor::Compositor(int scale) {
-  const std::optional<std::string> started =
-      outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start", std::to_string(scale)}, {}, 20s);
+  Take(outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start", std::to_string(scale)}, {}, 20s));
+}
+
+Compositor::Compositor(Mutter) {
+  Take(outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start-mutter"}, {}, 20s));
+}
+
+void Compositor::Take(const std::optional<std::string>& started) {
   if (!started) throw std::runtime_error("compositor.sh start failed");
   const Environment variables = exportsOf(*started);
   folder_ = valueOf(variables, "XDG_RUNTIME_DIR");

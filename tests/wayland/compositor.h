@@ -26,6 +26,11 @@ class Compositor {
  public:
   // sway with one output at the scale; throws when it does not start.
   explicit Compositor(int scale);
+  // GNOME's mutter, headless, with one virtual monitor at scale 1: no server-side
+  // decorations, and none of sway's commands or screenshots (ViewOf, Screenshot, Close,
+  // Message fail there).
+  struct Mutter {};
+  explicit Compositor(Mutter);
   ~Compositor();
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
@@ -46,6 +51,7 @@ class Compositor {
 
  private:
   std::optional<std::string> Run(const std::string& command) const;
+  void Take(const std::optional<std::string>& started);
 
   std::string folder_;
   pid_t pid_ = -1;

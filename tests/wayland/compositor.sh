@@ -13,6 +13,10 @@
 #         export SWAYSOCK=...                             (for swaymsg)
 #         export KOLVEX_COMPOSITOR_PID=...                (sway's process)
 #       DISPLAY must be unset for its clients.
+#   tests/wayland/compositor.sh start-mutter
+#       Starts GNOME's mutter instead, headless with one virtual monitor of that size, in a
+#       D-Bus session of its own: a compositor with no server-side decorations, where a
+#       client draws its own title bar. Prints the same variables, SWAYSOCK empty.
 #   tests/wayland/compositor.sh stop [XDG_RUNTIME_DIR]
 #       Ends that compositor (the one of $XDG_RUNTIME_DIR when none is named) and removes
 #       its folder.
@@ -47,9 +51,8 @@ waylandDisplay() {
   echo "${path##*/}"
 }
 
-start() {
-  local scale=${1:-1}
-  command -v sway >/dev/null || die "sway is not installed"
+# The folder a compositor runs in, owned by the compositor's user; prints its path.
+makeFolder() {
   # Tests started side by side may race to make the user: the loser waits for it.
   if [ "$(id -u)" -eq 0 ]; then
     for _ in $(seq 50); do
@@ -63,6 +66,14 @@ start() {
   dir=$(mktemp -d "${TMPDIR:-/tmp}/kolvex-wayland-XXXXXX")
   chmod 0700 "$dir"
   [ "$(id -u)" -ne 0 ] || chown "$testUser:" "$dir"
+  echo "$dir"
+}
+
+start() {
+  local scale=${1:-1}
+  command -v sway >/dev/null || die "sway is not installed"
+  local dir
+  dir=$(makeFolder)
   # No bar, no wallpaper (swaybg), no XWayland, no borders; every window floating at the
   # size it asks for, as on a desktop that does not tile; one output whose scale the
   # tests choose.
@@ -85,7 +96,7 @@ CONFIG
       setsid sway --config "$dir/config"
   ) &
   local pid=$!
-  echo "$pid" > "$dir/sway.pid"
+  echo "$pid" > "$dir/compositor.pid"
   # Ready once its IPC socket answers with the output in place.
   local socket="" display=""
   for _ in $(seq 200); do
@@ -108,9 +119,9 @@ CONFIG
 
 stop() {
   local dir=${1:-${XDG_RUNTIME_DIR:-}}
-  [ -f "$dir/sway.pid" ] || die "no compositor of this script in '$dir'"
+  [ -f "$dir/compositor.pid" ] || die "no compositor of this script in '$dir'"
   local pid
-  pid=$(cat "$dir/sway.pid")
+  pid=$(cat "$dir/compositor.pid")
   if kill "$pid" 2>/dev/null; then
     for _ in $(seq 100); do
       kill -0 "$pid" 2>/dev/null || break
@@ -121,9 +132,37 @@ stop() {
   rm -rf "$dir"
 }
 
+startMutter() {
+  command -v mutter >/dev/null || die "mutter is not installed"
+  command -v dbus-run-session >/dev/null || die "dbus-run-session is not installed"
+  local dir
+  dir=$(makeFolder)
+  # The pid is mutter's own, so that stopping it ends the D-Bus session as well.
+  (
+    cd /
+    exec >"$dir/mutter.log" 2>&1 </dev/null
+    asUser env -i PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir" setsid dbus-run-session -- \
+      sh -c 'echo $$ > "$XDG_RUNTIME_DIR/compositor.pid.new" &&
+        exec mutter --headless --wayland --no-x11 --wayland-display wayland-mutter \
+          --virtual-monitor '"${outputWidth}x${outputHeight}"
+  ) &
+  local session=$!
+  for _ in $(seq 200); do
+    kill -0 "$session" 2>/dev/null || { cat "$dir/mutter.log" >&2; rm -rf "$dir"; die "mutter ended"; }
+    [ -S "$dir/wayland-mutter" ] && [ -s "$dir/compositor.pid.new" ] && break
+    sleep 0.05
+  done
+  [ -S "$dir/wayland-mutter" ] || { kill "$session"; cat "$dir/mutter.log" >&2; rm -rf "$dir"; die "mutter did not start"; }
+  mv "$dir/compositor.pid.new" "$dir/compositor.pid"
+  echo "export WAYLAND_DISPLAY=wayland-mutter"
+  echo "export XDG_RUNTIME_DIR=$dir"
+  echo "export SWAYSOCK="
+  echo "export KOLVEX_COMPOSITOR_PID=$(cat "$dir/compositor.pid")"
+}
+
 run() {
   local dir=${XDG_RUNTIME_DIR:-}
-  [ -f "$dir/sway.pid" ] || die "no compositor of this script in '$dir'"
+  [ -f "$dir/compositor.pid" ] || die "no compositor of this script in '$dir'"
   local socket display
   socket=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*.sock' -print -quit)
   display=$(waylandDisplay "$dir")
@@ -134,7 +173,8 @@ run() {
 
 case "${1:-}" in
   start) shift; start "$@" ;;
+  start-mutter) startMutter ;;
   stop) shift; stop "$@" ;;
   run) shift; [ $# -gt 0 ] || die "run needs a command"; run "$@" ;;
-  *) echo "usage: $0 start [SCALE] | stop [XDG_RUNTIME_DIR] | run COMMAND..." >&2; exit 2 ;;
+  *) echo "usage: $0 start [SCALE] | start-mutter | stop [XDG_RUNTIME_DIR] | run COMMAND..." >&2; exit 2 ;;
 esac

@@ -28,6 +28,10 @@ WindowBuffers windowBuffers(const std::string& trace) {
   static const std::regex destination(R"(-> wp_viewport@(\d+)\.set_destination\((\d+), (\d+)\))");
   static const std::regex attach(R"(-> wl_surface@(\d+)\.attach\(wl_buffer@(\d+),)");
   static const std::regex scale(R"(-> wl_surface@(\d+)\.set_buffer_scale\((\d+)\))");
+  static const std::regex subsurface(
+      R"(-> wl_subcompositor@\d+\.get_subsurface\(new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@(\d+)\))");
+  static const std::regex title(R"re(-> xdg_toplevel@\d+\.set_title\("(.*)"\))re");
+  static const std::regex appId(R"re(-> xdg_toplevel@\d+\.set_app_id\("(.*)"\))re");
   static const std::regex commit(R"(-> wl_surface@(\d+)\.commit\(\))");
   // Events, told to the client: no arrow.
   static const std::regex outputTold(
@@ -40,6 +44,8 @@ WindowBuffers windowBuffers(const std::string& trace) {
   std::map<std::string, int> surfaceScales;                   // as set last
   std::map<std::string, std::pair<int, int>> pendingBuffers;  // attached, not yet committed
   int told = 0;
+  std::map<std::string, std::string> parents;  // of each subsurface
+  std::string lastTitle, lastAppId;
   std::istringstream lines(trace);
   std::smatch m;
   for (std::string line; std::getline(lines, line);) {
@@ -48,6 +54,7 @@ WindowBuffers windowBuffers(const std::string& trace) {
     std::replace(line.begin(), line.end(), '#', '@');
     if (std::regex_search(line, m, made)) {
       surfaces[m[1]] = {};
+      parents.erase(m[1]);
       surfaceScales[m[1]] = 1;
       pendingBuffers.erase(m[1]);
     } else if (std::regex_search(line, m, window)) {
@@ -75,9 +82,30 @@ WindowBuffers windowBuffers(const std::string& trace) {
       pendingBuffers.erase(pending);
     } else if (std::regex_search(line, m, outputTold)) {
       ++told;
+    } else if (std::regex_search(line, m, subsurface)) {
+      parents[m[1]] = m[2];
+    } else if (std::regex_search(line, m, title)) {
+      lastTitle = m[1];
+    } else if (std::regex_search(line, m, appId)) {
+      lastAppId = m[1];
     }
   }
-  return surfaces[windowSurface];
+  WindowBuffers found = surfaces[windowSurface];
+  for (const auto& [child, parent] : parents) {
+    if (parent == windowSurface) found.subsurfaceSizes.merge(surfaces[child].sizes);
+  }
+  found.title = lastTitle;
+  found.appId = lastAppId;
+  return found;
+}
+
+std::string untracedLines(const std::string& errorOutput) {
+  std::string kept;
+  std::istringstream lines(errorOutput);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind('[', 0) != 0) kept += line + "\n";
+  }
+  return kept;
 }
 
 }  // namespace kolvex::testing

@@ -33,9 +33,18 @@ struct WindowBuffers {
   std::set<std::pair<int, int>> sizes;         // width and height of each buffer attached to it
   std::set<std::pair<int, int>> destinations;  // of a viewport of the surface
   std::vector<AttachedBuffer> attached;
+  // Of the buffers attached to the surface's subsurfaces: a frame drawn by the client
+  // itself (libdecor's), where the compositor draws none.
+  std::set<std::pair<int, int>> subsurfaceSizes;
+  // The window's title and app id, as last set.
+  std::string title, appId;
 };
 
 // For the surface last made a window (given an xdg_surface) in the trace.
 WindowBuffers windowBuffers(const std::string& trace);
+
+// The lines of standard error that are not libwayland's trace (each of which begins with
+// its time in brackets).
+std::string untracedLines(const std::string& errorOutput);
 
 }  // namespace kolvex::testing

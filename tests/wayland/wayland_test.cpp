@@ -267,6 +267,38 @@ TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
       << game.ErrorOutput();
 }
 
+// On GNOME's mutter, which draws no decorations: libdecor (through SDL) draws the title bar,
+// with the game's title, beside the game's own shared-memory buffers. Mutter headless takes
+// no screenshots, so libwayland's trace tells what the window is made of.
+TEST(MutterTest, ShowsTheWindowInLibdecorsFrame) {
+  for (const char* tool : {"mutter", "dbus-run-session"}) {
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  Compositor mutter(Compositor::Mutter{});
+  Environment environment = mutter.ClientEnvironment();
+  environment.push_back("SDL_AUDIODRIVER=dummy");
+  environment.push_back("WAYLAND_DEBUG=client");
+  Program game(KOLVEX_EXECUTABLE, environment);
+  // Shown once a frame of the game's and a piece of the title bar are on the screen.
+  WindowBuffers window;
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (game.Running() && std::chrono::steady_clock::now() < end) {
+    window = windowBuffers(game.ErrorOutput());
+    if (!window.sizes.empty() && !window.subsurfaceSizes.empty()) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(game.Running()) << untracedLines(game.ErrorOutput());
+  EXPECT_EQ(window.title, "Kolvex");
+  EXPECT_EQ(window.appId, "kolvex");
+  EXPECT_EQ(window.sizes, (std::set<std::pair<int, int>>{{screenWidth, screenHeight}}));
+  // The title bar: a subsurface as wide as the window.
+  EXPECT_TRUE(std::any_of(window.subsurfaceSizes.begin(), window.subsurfaceSizes.end(),
+                          [](const auto& size) { return size.first == screenWidth; }))
+      << "sizes of the subsurfaces' buffers: " << ::testing::PrintToString(window.subsurfaceSizes);
+  // No EGL or Mesa line: no GPU stack on the way.
+  EXPECT_EQ(untracedLines(game.ErrorOutput()), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandTest,
                          ::testing::Values(OutputScale{"Scale1", 1}, OutputScale{"Scale2", 2}),
                          [](const auto& test) { return test.param.name; });
