@@ -73,9 +73,14 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Runtime dependencies (SDL2, libmpg123, ...) read off the binary by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Under Wayland the game draws through SDL's renderer, which SDL opens through EGL at run
-# time (no link for dpkg-shlibdeps to find): Mesa's EGL and GLES and its drivers, software
-# or not.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl1, libgles2, libegl-mesa0, libgl1-mesa-dri")
+# What the Wayland window needs that SDL opens at run time (no link for dpkg-shlibdeps to
+# find), recommended, as X11 needs none of it. SDL 2's Wayland driver starts EGL for every
+# window, though the game draws into shared memory: Mesa's EGL and its drivers, software or
+# not (GLES for the renderer, the fallback where a compositor has no shared memory). On a
+# compositor that draws no decorations (GNOME's mutter) libdecor draws the title bar and
+# its buttons through a plugin, which libdecor only recommends: without it the window has
+# no title bar and no close button.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libegl1, libgles2, libegl-mesa0, libgl1-mesa-dri, libdecor-0-plugin-1-cairo")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -17,11 +17,12 @@ command -v npm >/dev/null 2>&1 || node+=(npm)
 compositor=(sway grim jq)
 # test.sh lints the page's scripts beside the C++ (clang-format, ESLint and Prettier all
 # come from npm, pinned in package-lock.json, so every release formats alike). The Wayland
-# window tests run the compositor, where the game draws through Mesa's EGL and GLES
-# (software rendering).
+# window tests run the compositor, where SDL starts Mesa's EGL for the window (software
+# rendering), and GNOME's mutter in a D-Bus session of its own, where libdecor's cairo
+# plugin draws the title bar.
 test=(libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev libxdamage-dev "${compositor[@]}" libegl1 libgles2
-      libegl-mesa0 libgl1-mesa-dri "${node[@]}")
+      libegl-mesa0 libgl1-mesa-dri mutter dbus libdecor-0-plugin-1-cairo "${node[@]}")
 bench=(libbenchmark-dev)
 # Debian's unversioned names, which each release points at its own clang: the versioned
 # ones (libclang-rt-14-dev, ...) are one release's only.

@@ -53,6 +53,11 @@ for lib in libsdl2-2.0-0 libmpg123-0; do
   grep -q "\\b$lib\\b" <<< "$depends"
   check "it depends on $lib" $? "$depends"
 done
+# The title bar of the Wayland window on a compositor that draws none (GNOME's) is
+# libdecor's plugin's, which nothing else the package pulls in requires.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q "\\blibdecor-0-plugin-1-cairo\\b" <<< "$recommends"
+check "it recommends libdecor-0-plugin-1-cairo" $? "$recommends"
 # One version everywhere it is written.
 changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/kolvex/changelog.gz |
                     gzip -dc | sed -n '1s/^kolvex (\([^)]*\)).*/\1/p')
