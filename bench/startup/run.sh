@@ -2,8 +2,9 @@
 # Start-up benchmark: kolvex against the floor program (bench/startup/floor.cpp), both
 # with SDL's dummy audio driver, on a private Xvfb or, with --wayland, on a private
 # headless sway with no X server (tests/wayland/compositor.sh), where both present
-# through SDL's renderer. Each measure is the median of several runs, floor and game
-# taking turns, so that a busy moment of the machine is not all one program's:
+# through the game's own presenters (shared-memory buffers on Wayland). Each measure is
+# the median of several runs, floor and game taking turns, so that a busy moment of the
+# machine is not all one program's:
 #   time from exec to the first visible frame (7 starts each): on X11 the first
 #     non-black pixel read back from the window, on Wayland the first non-black pixel in
 #     grim's screenshot of the output once sway has mapped the window,

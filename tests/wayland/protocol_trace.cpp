@@ -32,6 +32,7 @@ WindowBuffers windowBuffers(const std::string& trace) {
       R"(-> wl_subcompositor@\d+\.get_subsurface\(new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@(\d+)\))");
   static const std::regex title(R"re(-> xdg_toplevel@\d+\.set_title\("(.*)"\))re");
   static const std::regex appId(R"re(-> xdg_toplevel@\d+\.set_app_id\("(.*)"\))re");
+  static const std::regex released(R"(^[^>]*\bwl_buffer@(\d+)\.release\(\))");
   static const std::regex commit(R"(-> wl_surface@(\d+)\.commit\(\))");
   // Events, told to the client: no arrow.
   static const std::regex outputTold(
@@ -45,6 +46,7 @@ WindowBuffers windowBuffers(const std::string& trace) {
   std::map<std::string, std::pair<int, int>> pendingBuffers;  // attached, not yet committed
   int told = 0;
   std::map<std::string, std::string> parents;  // of each subsurface
+  std::set<std::string> held;                  // buffers attached and not released since
   std::string lastTitle, lastAppId;
   std::istringstream lines(trace);
   std::smatch m;
@@ -61,6 +63,7 @@ WindowBuffers windowBuffers(const std::string& trace) {
       windowSurface = m[1];
     } else if (std::regex_search(line, m, shmBuffer) || std::regex_search(line, m, dmabuf)) {
       bufferSizes[m[1]] = {std::stoi(m[2]), std::stoi(m[3])};
+      held.erase(m[1]);
     } else if (std::regex_search(line, m, viewport)) {
       viewportSurfaces[m[1]] = m[2];
     } else if (std::regex_search(line, m, destination)) {
@@ -70,6 +73,7 @@ WindowBuffers windowBuffers(const std::string& trace) {
       if (size == bufferSizes.end()) continue;
       surfaces[m[1]].sizes.insert(size->second);
       pendingBuffers[m[1]] = size->second;
+      if (!held.insert(m[2]).second) ++surfaces[m[1]].attachedWhileHeld;
     } else if (std::regex_search(line, m, scale)) {
       surfaces[m[1]].scales.insert(std::stoi(m[2]));
       surfaceScales[m[1]] = std::stoi(m[2]);
@@ -80,6 +84,8 @@ WindowBuffers windowBuffers(const std::string& trace) {
       surfaces[m[1]].attached.push_back(
           {pending->second.first, pending->second.second, surfaceScales[m[1]], told});
       pendingBuffers.erase(pending);
+    } else if (std::regex_search(line, m, released)) {
+      held.erase(m[1]);
     } else if (std::regex_search(line, m, outputTold)) {
       ++told;
     } else if (std::regex_search(line, m, subsurface)) {

@@ -36,6 +36,9 @@ struct WindowBuffers {
   // Of the buffers attached to the surface's subsurfaces: a frame drawn by the client
   // itself (libdecor's), where the compositor draws none.
   std::set<std::pair<int, int>> subsurfaceSizes;
+  // Buffers attached again while the compositor still held them (not released since they
+  // were last attached): drawn into while it may be reading them.
+  int attachedWhileHeld = 0;
   // The window's title and app id, as last set.
   std::string title, appId;
 };

@@ -126,5 +126,24 @@ TEST(AttachedBuffersTest, ReadsEachCommittedBufferWithItsScales) {
   EXPECT_EQ(windowBuffers(trace).attached, expected);
 }
 
+// A buffer is attached again only once the compositor has released it; a buffer id made
+// anew is a new buffer.
+TEST(AttachedBuffersTest, CountsBuffersAttachedAgainBeforeTheirRelease) {
+  const std::string start =
+      lines({"wl_compositor@5.create_surface(new id wl_surface@28)",
+             "xdg_wm_base@9.get_xdg_surface(new id xdg_surface@34, wl_surface@28)",
+             "wl_shm_pool@36.create_buffer(new id wl_buffer@37, 0, 200, 400, 800, 1)",
+             "wl_shm_pool@36.create_buffer(new id wl_buffer@38, 0, 200, 400, 800, 1)",
+             "wl_surface@28.attach(wl_buffer@37, 0, 0)", "wl_surface@28.commit()",
+             "wl_surface@28.attach(wl_buffer@38, 0, 0)", "wl_surface@28.commit()"});
+  const std::string releasedFirst = "[ 1234.600] wl_buffer@37.release()\n";
+  const std::string again = lines({"wl_surface@28.attach(wl_buffer@37, 0, 0)"});
+  const std::string madeAnew =
+      lines({"wl_shm_pool@36.create_buffer(new id wl_buffer@37, 0, 400, 800, 1600, 1)"});
+  EXPECT_EQ(windowBuffers(start + releasedFirst + again).attachedWhileHeld, 0);
+  EXPECT_EQ(windowBuffers(start + again).attachedWhileHeld, 1);
+  EXPECT_EQ(windowBuffers(start + madeAnew + again).attachedWhileHeld, 0);
+}
+
 }  // namespace
 }  // namespace kolvex::testing

@@ -117,6 +117,7 @@ TEST_P(WaylandTest, DrawsItsPictureInBuffersAtTheOutputsScale) {
   const WindowBuffers buffers = windowBuffers(game_->ErrorOutput());
   const std::set<std::pair<int, int>> full = {{screenWidth * Scale(), screenHeight * Scale()}};
   EXPECT_EQ(buffers.sizes, full) << "sizes of the buffers of the window's surface";
+  EXPECT_EQ(buffers.attachedWhileHeld, 0) << "buffers drawn again before the compositor let go";
   // Shown at the window's logical size by a buffer scale (1 is the protocol's default, so
   // it need not be set) or by a viewport.
   const bool byScale = buffers.scales == std::set<int>{Scale()} ||
@@ -248,8 +249,8 @@ TEST_P(WaylandTest, PassesOverADriverThatCannotStart) {
   CloseAndExpectCleanExit();
 }
 
-// With no EGL, SDL's renderer cannot draw on Wayland, which has no window surface either:
-// the one fatal line names the driver and why.
+// With no EGL, SDL 2.26's Wayland driver makes no window at all (it starts EGL for every
+// window, whatever draws into it): the one fatal line names the driver and why.
 TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
   compositor_.emplace(Scale());
   Environment environment = compositor_->ClientEnvironment();
