@@ -2,7 +2,8 @@
 // each output scale: its window as the compositor shows it, what it shows read back from
 // screenshots at the output's real pixels by the screen reader, keys held through the
 // input shim (the compositor's virtual keyboard crashes SDL's own Wayland keyboard code),
-// and how a run ends there.
+// how a run ends there, and how the window follows its output's scale; and the window on
+// GNOME's mutter, which draws no decorations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
