@@ -314,8 +314,7 @@ TEST_P(StartUpFailureTest, EndsWithOneFatalLine) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, StartUpFailureTest,
     ::testing::Values(
-        // SDL would fall back to drawing nowhere; the game refuses to run unseen. Without
-        // XDG_RUNTIME_DIR libwayland has its own say unless it is left out.
+        // SDL would fall back to drawing nowhere; the game refuses to run unseen.
         StartUpFailure{"NoDisplay", {"XDG_RUNTIME_DIR"}, "No display to open the window on"},
         StartUpFailure{"NoDisplayNoCompositor",
                        {"XDG_RUNTIME_DIR=/tmp", "WAYLAND_DISPLAY=kolvex-test-none"},
@@ -324,11 +323,21 @@ INSTANTIATE_TEST_SUITE_P(
         StartUpFailure{"X11AskedWithoutDisplay",
                        {"SDL_VIDEODRIVER=x11"},
                        "Failed to start the video driver: x11 not available"},
+        // libwayland's own complaint of the missing runtime folder is not let through.
+        StartUpFailure{"WaylandAskedWithoutRuntimeDir",
+                       {"SDL_VIDEODRIVER=wayland", "XDG_RUNTIME_DIR"},
+                       "Failed to start the video driver: wayland not available"},
         StartUpFailure{"UnknownVideoDriver",
                        {"SDL_VIDEODRIVER=nonexistent"},
                        "Failed to start the video driver: nonexistent not available"},
         StartUpFailure{"UnknownAudioDriver",
                        {"SDL_AUDIODRIVER=nonexistent"},
+                       "Failed to open audio device: .+",
+                       true},
+        // No sound server and no sound card: nor are libasound's own lines let through.
+        StartUpFailure{"NoSoundCard",
+                       {"SDL_AUDIODRIVER=alsa", "PULSE_SERVER",
+                        "ALSA_CONFIG_PATH=" KOLVEX_NO_SOUND_CARD_CONFIG},
                        "Failed to open audio device: .+",
                        true}),
     [](const auto& test) { return test.param.name; });
