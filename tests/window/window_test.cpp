@@ -3,9 +3,11 @@
 // screen reader.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -276,6 +278,34 @@ TEST_F(WindowTest, LosingTheDisplayEndsTheRunWithTheFatalLine) {
   EXPECT_TRUE(std::regex_match(game_->ErrorOutput(),
                                fatalLinePattern("Lost the connection to the display")))
       << game_->ErrorOutput();
+}
+
+// The sound device failing while the game plays (here its disk full: a cap on the size of
+// any file the game writes, which it inherits from the tests, with SIGXFSZ ignored so that
+// a write past it fails): the game's own fatal line, not a run that goes on silent.
+TEST(SoundDeviceLoss, EndsTheRunWithTheFatalLine) {
+  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  const XServer server(screenW, screenH);
+  SoundOutput sound;
+  Environment environment = sound.Environment();
+  environment.push_back("DISPLAY=" + server.Name());
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit cap = saved;
+  cap.rlim_cur = std::min<rlim_t>(64 * 1024, saved.rlim_max);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &cap);
+  Program game(KOLVEX_EXECUTABLE, environment);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  const std::optional<int> status = game.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << "still running 10 s after the disk filled";
+  EXPECT_EQ(*status, 1);
+  const std::string errorOutput = withoutDiskDriverNotice(game.ErrorOutput());
+  EXPECT_TRUE(std::regex_match(
+      errorOutput, fatalLinePattern("Audio device stopped: the output device was lost")))
+      << errorOutput;
+  EXPECT_GT(sound.Now(), 0) << "it failed before it played";
 }
 
 // A start-up that cannot go on ends at once with status 1 and exactly one line on
