@@ -9,6 +9,7 @@
 #include "shell/clock.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
+#include "shell/library_logs.h"
 #include "shell/loop.h"
 #include "shell/seed.h"
 #include "shell/window.h"
@@ -31,6 +32,7 @@ void orFatal(const Result<void>& result) {
 
 int main(int, char**) {
   releaseOwnConsole();
+  quietLibraryLogs();
   VideoDrivers drivers = orFatal(startVideo());
   // Sounds before the window: a failure here ends the run before anything shows.
   const GameSounds sounds = orFatal(openGameSounds());

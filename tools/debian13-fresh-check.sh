@@ -5,13 +5,19 @@
 # this machine's) and ./test.sh (every test must pass).
 #
 #   tools/debian13-fresh-check.sh [COMMIT]   (default HEAD; as root)
+#   KOLVEX_DEBIAN_SUITE=forky tools/debian13-fresh-check.sh [COMMIT]   (the next release,
+#                                                                    Debian 14, the same way)
 #
-# The root is its own, $KOLVEX_DEBIAN13_ROOT or /var/cache/kolvex/debian13-fresh, made
-# anew each time; the tests' root (tools/debian13-root.sh's default) is left alone.
+# The root is its own, $KOLVEX_DEBIAN13_ROOT or /var/cache/kolvex/debian13-fresh (for
+# another release, /var/cache/kolvex/SUITE-fresh), made anew each time; the tests' root
+# (tools/debian13-root.sh's default) is left alone.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$repo" rev-parse "${1:-HEAD}")
-export KOLVEX_DEBIAN13_ROOT=${KOLVEX_DEBIAN13_ROOT:-/var/cache/kolvex/debian13-fresh}
+export KOLVEX_DEBIAN_SUITE=${KOLVEX_DEBIAN_SUITE:-trixie}
+fresh=/var/cache/kolvex/$KOLVEX_DEBIAN_SUITE-fresh
+[ "$KOLVEX_DEBIAN_SUITE" = trixie ] && fresh=/var/cache/kolvex/debian13-fresh
+export KOLVEX_DEBIAN13_ROOT=${KOLVEX_DEBIAN13_ROOT:-$fresh}
 rootTool=$repo/tools/debian13-root.sh
 # shellcheck source=../tests/xvfb.sh
 . "$repo/tests/xvfb.sh"

@@ -15,8 +15,10 @@
 # $KOLVEX_ROOT_SHARE (space-separated) bound at their own places; the host's certificate
 # store and resolver configuration are copied in so apt and npm reach the registries. Of the
 # caller's environment only DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, TERM, CI and SDL_*
-# reach the command.
+# reach the command. $KOLVEX_DEBIAN_SUITE (trixie unless set) names the release, so that
+# the next one (forky, by hand: tools/debian-fresh-check.sh) can be made the same way.
 set -euo pipefail
+suite=${KOLVEX_DEBIAN_SUITE:-trixie}
 root=${KOLVEX_DEBIAN13_ROOT:-/var/cache/kolvex/debian13}
 mirror=http://deb.debian.org/debian
 # Present in the root once debootstrap has finished and its first apt-get update passed.
@@ -54,12 +56,14 @@ make_root() {
   local partial=$root.partial
   remove_root
   mkdir -p "$(dirname "$root")"
-  echo "Making a Debian 13 root in $root (debootstrap, once)"
+  echo "Making a Debian $suite root in $root (debootstrap, once)"
   local start=$SECONDS
   # debootstrap mounts /proc and /sys in the target while it works and takes them down
-  # when it ends; a failed run leaves them, so they are taken down here too.
+  # when it ends; a failed run leaves them, so they are taken down here too. Every release
+  # since bookworm is made by debootstrap's script for sid, which an older debootstrap
+  # has where it lacks one under a newer release's name.
   if ! debootstrap --variant=minbase --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
-    trixie "$partial" "$mirror" >"$partial.log" 2>&1; then
+    "$suite" "$partial" "$mirror" /usr/share/debootstrap/scripts/sid >"$partial.log" 2>&1; then
     tail -n 30 "$partial.log" >&2
     umount -R "$partial/proc" "$partial/sys" 2>/dev/null || true
     echo "$0: debootstrap failed (log in $partial.log)" >&2
@@ -74,7 +78,7 @@ make_root() {
   (in_namespace apt-get update -qq)
   touch "$complete"
   exec 8>&-  # the lock remove_root took
-  echo "Debian 13 root made in $((SECONDS - start)) s"
+  echo "Debian $suite root made in $((SECONDS - start)) s"
 }
 
 # A private mount namespace: whatever is mounted for the command goes with it when it

@@ -6,7 +6,7 @@
 # (multiarch) first; a plain NAME for this machine's own.
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libwayland-dev)
+build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libwayland-dev libasound2-dev)
 # Node.js and npm run the page's tooling (package.json): its bundler, ESLint and Prettier,
 # the browser tests' driver. Debian ships npm apart from nodejs; a Node.js from elsewhere
 # may bring its own.
@@ -52,8 +52,8 @@ web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-dev-wasm32 li
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.
 cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64
-             libx11-dev:arm64 libxdamage-dev:arm64 libwayland-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
-             dpkg-dev file)
+             libx11-dev:arm64 libxdamage-dev:arm64 libwayland-dev:arm64 libasound2-dev:arm64
+             libgtest-dev:arm64 libgmock-dev:arm64 dpkg-dev file)
 # The Debian 13 root (tools/debian13-root.sh): debootstrap, Debian's keys to check what it
 # fetches, unshare, findmnt and flock for its mounts and its lock; and the compositor its
 # game is tried on.
@@ -111,5 +111,6 @@ for arch in $(printf '%s\n' "${architectures[@]}" | sort -u); do
 done
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+# Through env, as sudo leaves the caller's environment behind.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   "${missing[@]}"

@@ -35,12 +35,16 @@ Result<std::unique_ptr<AudioContext>> AudioContext::Open(int rate) {
   context->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (context->device_ == 0) return Failure{SDL_GetError()};
   context->deviceFrames_ = have.samples;
+  SDL_AddEventWatch(WatchEvent, context.get());
   return context;
 }
 
 AudioContext::~AudioContext() {
   // The device's thread stops here, before anything it reads is destroyed.
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (device_ != 0) {
+    SDL_DelEventWatch(WatchEvent, this);
+    SDL_CloseAudioDevice(device_);
+  }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   contextOpen = false;
 }
@@ -50,6 +54,19 @@ void AudioContext::DeviceCallback(void* context, Uint8* stream, int bytes) {
   // mixer.
   static_cast<AudioContext*>(context)->mixer_->Mix(
       {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});
+}
+
+int AudioContext::WatchEvent(void* context, SDL_Event* event) {
+  // SDL 2 names the device it lost. SDL 3 (sdl2-compat) reports a device opened as the
+  // default through the physical device behind it, which no SDL 2 number names: 0.
+  // Where SDL 3 moves the stream to a new default device instead, it says nothing of the
+  // kind and the sound plays on there.
+  AudioContext& self = *static_cast<AudioContext*>(context);
+  if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 &&
+      (event->adevice.which == self.device_ || event->adevice.which == 0)) {
+    self.removed_ = true;
+  }
+  return 0;
 }
 
 Result<StreamPlayer*> AudioContext::NewPlayer(std::unique_ptr<SampleSource> source,
@@ -77,8 +94,10 @@ Result<void> AudioContext::Start() {
 }
 
 Result<void> AudioContext::Check() const {
-  // SDL stops a device it has lost (unplugged, or its output failing) for good.
-  if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+  // A device lost (unplugged, or its output failing) is gone for good. Neither SDL stops
+  // calling back for it, and SDL 3 leaves its status at playing: the removal event is
+  // what both give.
+  if (removed_ || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
     return Failure{"Audio device stopped: the output device was lost"};
   }
   for (const auto& player : players_) {

@@ -2,10 +2,13 @@
 
 // Threads: made and used on the game thread. Start hands the fixed list of players to
 // the decoder thread and to the device thread (SDL's audio callback, which calls the
-// Mixer and nothing else).
+// Mixer and nothing else). SDL's event watch, on whichever thread reports a lost
+// device, sets a flag that Check reads.
 
 #include <SDL_audio.h>
+#include <SDL_events.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -49,10 +52,12 @@ class AudioContext {
  private:
   AudioContext() = default;
   static void DeviceCallback(void* context, Uint8* stream, int bytes);
+  static int WatchEvent(void* context, SDL_Event* event);
 
   int rate_ = 0;
   int deviceFrames_ = 0;
   SDL_AudioDeviceID device_ = 0;
+  std::atomic<bool> removed_{false};  // SDL has said the device went
   // In this order, so that the decoder thread and the mixer are gone before the players.
   std::vector<std::unique_ptr<StreamPlayer>> players_;
   std::unique_ptr<Mixer> mixer_;  // made by Start, before the device runs

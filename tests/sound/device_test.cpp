@@ -1,5 +1,6 @@
 // The audio device on SDL's own drivers (dummy, and disk writing to a file), and the
 // start-up path end to end: each failure gives its one fatal line and status 1.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -149,8 +150,13 @@ TEST(AudioContext, PlaysAStreamToTheDeviceAndStopsAtItsEnd) {
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
   // A buffer every 100 ms rather than a real device's 12: the test is about the samples,
-  // and a decoder slowed down by a busy machine or a sanitizer could leave a gap.
-  ScopedEnv delay("SDL_DISKAUDIODELAY", "100");
+  // and a decoder slowed down by a busy machine or a sanitizer could leave a gap. SDL 2
+  // takes the wait in milliseconds; SDL 3 (under sdl2-compat) as a multiple of the
+  // buffer's own length.
+  const int delayMs = 100;
+  ScopedEnv delay("SDL_DISKAUDIODELAY", std::to_string(delayMs));
+  ScopedEnv timescale("SDL_AUDIO_DISK_TIMESCALE",
+                      std::to_string(delayMs * sampleRate / (1000.0 * AudioContext::bufferFrames)));
   const auto bytes = readBytes(data / "chirps_44k.mp3");
   std::vector<int16_t> expected;
   {
@@ -226,7 +232,13 @@ TEST(AudioContext, ReportsADeviceThatFailsWhilePlaying) {
   auto context = openContext();
   ASSERT_NE(context, nullptr);
   ASSERT_TRUE(context->Start().Ok());
-  EXPECT_TRUE(waitFor([&] { return !context->Check().Ok(); }, 20));
+  // SDL 3 handles a lost device as the game's loop pumps its events.
+  EXPECT_TRUE(waitFor(
+      [&] {
+        SDL_PumpEvents();
+        return !context->Check().Ok();
+      },
+      20));
   EXPECT_NE(context->Check().Error(), "");
   EXPECT_GT(fs::file_size(output), 0u) << "it failed before it played";
   EXPECT_LE(fs::file_size(output), room);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -151,10 +152,16 @@ TEST(Mp3Source, PlaysAMonoFileOnBothChannelsAtItsPitch) {
   ASSERT_NE(source, nullptr);
   const auto stereo = testing::readAll(*source);
   ASSERT_EQ(stereo.size(), 11025u * 2);
-  for (size_t i = 0; i < stereo.size(); i += 2) ASSERT_EQ(stereo[i], stereo[i + 1]) << i / 2;
-  const testing::ToneSpectrum s = testing::measureTone(channelOf(stereo, 0), 44100, 500);
-  EXPECT_NEAR(s.peakHz, 500, 6);
-  EXPECT_LT(s.restDb, -40);
+  // The one sound on both: the resampler may round the two channels a bit apart (libsyn123
+  // 1.33 does at some frames), but no more.
+  for (size_t i = 0; i < stereo.size(); i += 2) {
+    ASSERT_LE(std::abs(stereo[i] - stereo[i + 1]), 2) << "frame " << i / 2;
+  }
+  for (int channel = 0; channel < 2; ++channel) {
+    const testing::ToneSpectrum s = testing::measureTone(channelOf(stereo, channel), 44100, 500);
+    EXPECT_NEAR(s.peakHz, 500, 6) << "channel " << channel;
+    EXPECT_LT(s.restDb, -40) << "channel " << channel;
+  }
 }
 
 class Mp3Restart : public ::testing::TestWithParam<const char*> {};

@@ -19,6 +19,11 @@ ShimInput::ShimInput() {
   dir_ = dir;
   path_ = dir_ + "/commands";
   if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  // The loader splits LD_PRELOAD at spaces and colons, which a build's path may hold: the
+  // shim is preloaded through a link of its own name in this folder, whose path has none.
+  const std::string shim = KOLVEX_INPUT_SHIM;
+  shimLink_ = dir_ + shim.substr(shim.rfind('/'));
+  if (symlink(shim.c_str(), shimLink_.c_str()) != 0) throw std::runtime_error("symlink failed");
   // A game that ended early makes a write fail, not the tests die.
   std::signal(SIGPIPE, SIG_IGN);
 }
@@ -26,11 +31,12 @@ ShimInput::ShimInput() {
 ShimInput::~ShimInput() {
   if (fifo_ >= 0) close(fifo_);
   unlink(path_.c_str());
+  unlink(shimLink_.c_str());
   rmdir(dir_.c_str());
 }
 
 std::vector<std::string> ShimInput::Environment() const {
-  return {"LD_PRELOAD=" KOLVEX_INPUT_SHIM, "KOLVEX_TEST_INPUT=" + path_};
+  return {"LD_PRELOAD=" + shimLink_, "KOLVEX_TEST_INPUT=" + path_};
 }
 
 void ShimInput::Send(const std::string& line) {

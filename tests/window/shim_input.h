@@ -30,7 +30,7 @@ class ShimInput {
   void Send(const std::string& line);
 
  private:
-  std::string dir_, path_;
+  std::string dir_, path_, shimLink_;
   int fifo_ = -1;  // opened at the first command: the game opens its end as it starts
 };
 

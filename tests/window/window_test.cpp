@@ -3,9 +3,11 @@
 // screen reader.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -278,6 +280,34 @@ TEST_F(WindowTest, LosingTheDisplayEndsTheRunWithTheFatalLine) {
       << game_->ErrorOutput();
 }
 
+// The sound device failing while the game plays (here its disk full: a cap on the size of
+// any file the game writes, which it inherits from the tests, with SIGXFSZ ignored so that
+// a write past it fails): the game's own fatal line, not a run that goes on silent.
+TEST(SoundDeviceLoss, EndsTheRunWithTheFatalLine) {
+  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  const XServer server(screenW, screenH);
+  SoundOutput sound;
+  Environment environment = sound.Environment();
+  environment.push_back("DISPLAY=" + server.Name());
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit cap = saved;
+  cap.rlim_cur = std::min<rlim_t>(64 * 1024, saved.rlim_max);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &cap);
+  Program game(KOLVEX_EXECUTABLE, environment);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  const std::optional<int> status = game.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << "still running 10 s after the disk filled";
+  EXPECT_EQ(*status, 1);
+  const std::string errorOutput = withoutDiskDriverNotice(game.ErrorOutput());
+  EXPECT_TRUE(std::regex_match(
+      errorOutput, fatalLinePattern("Audio device stopped: the output device was lost")))
+      << errorOutput;
+  EXPECT_GT(sound.Now(), 0) << "it failed before it played";
+}
+
 // A start-up that cannot go on ends at once with status 1 and exactly one line on
 // standard error: the fatal line (date, time, message), and the message says what failed.
 struct StartUpFailure {
@@ -314,8 +344,7 @@ TEST_P(StartUpFailureTest, EndsWithOneFatalLine) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, StartUpFailureTest,
     ::testing::Values(
-        // SDL would fall back to drawing nowhere; the game refuses to run unseen. Without
-        // XDG_RUNTIME_DIR libwayland has its own say unless it is left out.
+        // SDL would fall back to drawing nowhere; the game refuses to run unseen.
         StartUpFailure{"NoDisplay", {"XDG_RUNTIME_DIR"}, "No display to open the window on"},
         StartUpFailure{"NoDisplayNoCompositor",
                        {"XDG_RUNTIME_DIR=/tmp", "WAYLAND_DISPLAY=kolvex-test-none"},
@@ -324,11 +353,21 @@ INSTANTIATE_TEST_SUITE_P(
         StartUpFailure{"X11AskedWithoutDisplay",
                        {"SDL_VIDEODRIVER=x11"},
                        "Failed to start the video driver: x11 not available"},
+        // libwayland's own complaint of the missing runtime folder is not let through.
+        StartUpFailure{"WaylandAskedWithoutRuntimeDir",
+                       {"SDL_VIDEODRIVER=wayland", "XDG_RUNTIME_DIR"},
+                       "Failed to start the video driver: wayland not available"},
         StartUpFailure{"UnknownVideoDriver",
                        {"SDL_VIDEODRIVER=nonexistent"},
                        "Failed to start the video driver: nonexistent not available"},
         StartUpFailure{"UnknownAudioDriver",
                        {"SDL_AUDIODRIVER=nonexistent"},
+                       "Failed to open audio device: .+",
+                       true},
+        // No sound server and no sound card: nor are libasound's own lines let through.
+        StartUpFailure{"NoSoundCard",
+                       {"SDL_AUDIODRIVER=alsa", "PULSE_SERVER",
+                        "ALSA_CONFIG_PATH=" KOLVEX_NO_SOUND_CARD_CONFIG},
                        "Failed to open audio device: .+",
                        true}),
     [](const auto& test) { return test.param.name; });
