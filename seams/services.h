@@ -11,7 +11,7 @@ namespace kolvex {
 
 class Random;
 
-// One player for each of the game's sounds, by role: players[gameOverSound].
+// One player for each of the game's sounds, by role: sounds[gameOverSound].
 using SoundPlayers = std::array<Player*, soundCount>;
 
 // The players of `all`, one per role, in its order: how the shells and tests fill Services.
