@@ -31,7 +31,9 @@ Result<std::unique_ptr<AudioRig>> AudioRig::Open(Options options) {
   return rig;
 }
 
-Result<std::unique_ptr<AudioRig>> AudioRig::Open() { return Open(Options{}); }
+Result<std::unique_ptr<AudioRig>> AudioRig::Open() {
+  return Open(Options{});
+}
 
 std::uint64_t AudioRig::LateFrames() const {
   std::uint64_t frames = 0;
