@@ -60,24 +60,13 @@ RandomGameCalls::Made RandomGameCalls::Next() {
     draw -= share.percent;
   }
   StreamPlayer& player = *players_[which];
-  switch (call) {
-    case GameCall::rewindAndPlay:
-      player.Rewind();
-      player.Play();
-      break;
-    case GameCall::pause:
-      player.Pause();
-      break;
-    case GameCall::play:
-      player.Play();
-      break;
-    case GameCall::rewind:
-      player.Rewind();
-      break;
-    case GameCall::isPlaying:
-      (void)player.IsPlaying();
-      break;
-  }
+  // A restart is a rewind, then a play.
+  const bool rewinds = call == GameCall::rewind || call == GameCall::rewindAndPlay;
+  const bool plays = call == GameCall::play || call == GameCall::rewindAndPlay;
+  if (rewinds) player.Rewind();
+  if (plays) player.Play();
+  if (call == GameCall::pause) player.Pause();
+  if (call == GameCall::isPlaying) (void)player.IsPlaying();
   return {which, call};
 }
 
