@@ -16,9 +16,9 @@ void restartIfStopped(Player& player) {
 }
 
 void updateStart(Game& g, const Keys& keys, Services& io) {
-  restartIfStopped(io.startSound);
+  restartIfStopped(io.Sound(startSound));
   if (keys.enter && !g.spacePressed) {
-    io.startSound.Pause();
+    io.Sound(startSound).Pause();
     g.state = StatePlaying;
     // Enter shares the Space latch, so a Space already held waits for a fresh press.
     g.spacePressed = true;
@@ -64,7 +64,7 @@ void updatePlaying(Game& g, const Keys& keys, Services& io) {
     if (g.CanMove(g.currentX, g.currentY + 1)) {
       ++g.currentY;
     } else {
-      g.PlacePiece(io.placeSound);
+      g.PlacePiece(io.Sound(placeSound));
       g.ClearFullLines();
       g.SpawnPiece(io.random);
       if (!g.CanMove(g.currentX, g.currentY)) {
@@ -76,12 +76,12 @@ void updatePlaying(Game& g, const Keys& keys, Services& io) {
     }
   }
 
-  if (g.state == StateGameOver) restartIfStopped(io.gameOverSound);
+  if (g.state == StateGameOver) restartIfStopped(io.Sound(gameOverSound));
 }
 
 void updateGameOver(Game& g, const Keys& keys, Services& io) {
   if (keys.r) {
-    io.gameOverSound.Pause();
+    io.Sound(gameOverSound).Pause();
     g.ResetGame();
   }
   const Instant now = io.clock.Now();

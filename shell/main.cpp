@@ -35,7 +35,7 @@ int main(int, char**) {
   quietLibraryLogs();
   VideoDrivers drivers = orFatal(startVideo());
   // Sounds before the window: a failure here ends the run before anything shows.
-  const GameSounds sounds = orFatal(openGameSounds());
+  const SoundPlayers sounds = orFatal(openGameSounds());
 
   Game game{};
   game.state = StateStart;
@@ -44,7 +44,7 @@ int main(int, char**) {
 
   SteadyClock clock;
   Random random(unpredictableSeed());
-  Services services{clock, random, sounds.placeSound, sounds.startSound, sounds.gameOverSound};
+  Services services{clock, random, sounds};
   orFatal(runLoop(game, services, window, soundCheck));
   closeWindow(window);
   return 0;

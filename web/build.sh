@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version into a self-contained static folder: index.html with its
-# script and the game's WebAssembly inline, and the three sounds, by relative address; the
+# script and the game's WebAssembly inline, and the game's sounds, by relative address; the
 # app's manifest and icons, and the service worker that keeps them all for offline play.
 #   web/build.sh [OUT]    (default build-web; objects in build-wasm)
 set -euo pipefail

@@ -7,7 +7,7 @@
 // module as it starts, and the manifest's colours (written beside it). Every game name the
 // page uses (names.js, and index.html's data-key) is checked against them: an unknown one
 // fails the build, naming its file and line. The sounds, already in OUT, give the page
-// their addresses:
+// their addresses, each in its sound's facts:
 //   node web/bundle.mjs web/index.html kolvex.wasm OUT    (OUT/index.html, manifest)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -28,6 +28,7 @@ const soundAddress = (sound) => addressOf(sound, digest(fs.readFileSync(path.joi
 
 const wasmBytes = fs.readFileSync(wasm);
 const facts = await readFacts(wasmBytes, wasm);
+for (const sound of facts.sounds) sound.address = soundAddress(sound.path);
 // The names each kind of mark may give.
 const known = {
   Key: new Set(facts.keys),
@@ -94,9 +95,6 @@ const bundle = await esbuild
     target: 'es2022',
     define: {
       KOLVEX_FACTS: JSON.stringify(facts),
-      KOLVEX_SOUND_ADDRESSES: JSON.stringify(
-        facts.sounds.map(({ path: sound }) => soundAddress(sound)),
-      ),
     },
     plugins: [checkNames],
     logLevel: 'warning',

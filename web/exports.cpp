@@ -56,8 +56,9 @@ std::string writeFacts() {
   const std::uint32_t background = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
   const auto sound = [](const kolvex::SoundFile& s) {
     const char* kind = s.kind == kolvex::SoundKind::effect ? "effect" : "music";
+    const char* when = s.when == kolvex::SoundNeeded::start ? "start" : "late";
     return "{\"role\":" + quoted(s.role) + ",\"kind\":" + quoted(kind) +
-           ",\"path\":" + quoted(s.path) + "}";
+           ",\"when\":" + quoted(when) + ",\"path\":" + quoted(s.path) + "}";
   };
   const auto screen = [](std::int64_t state) {
     return "{\"state\":" + std::to_string(state) +
@@ -108,9 +109,9 @@ KOLVEX_EXPORT(screen) int screen() {
 
 // What the game tells of itself, as JSON (web/facts.js reads it): its screen's size and
 // background colour (0xRRGGBB), its keys by name (key i is bit 1 << i of the frame's key
-// word), its sounds by player number (each with its role, kind and path relative to the
-// page), its screens by state, the fatal line's stamp as printf fills it, the words of the
-// start-up failures and the size of an MP3 file's head first read.
+// word), its sounds by player number (each with its role, kind, when it is needed and path
+// relative to the page), its screens by state, the fatal line's stamp as printf fills it, the words
+// of the start-up failures and the size of an MP3 file's head first read.
 KOLVEX_EXPORT(facts) const char* gameFacts() {
   if (facts.empty()) facts = writeFacts();
   return facts.c_str();

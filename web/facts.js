@@ -1,9 +1,10 @@
 // What the game tells of itself through its `facts` export (web/exports.cpp), named and
 // typed: its screen's size and background colour, its keys in bit order, its sounds (role,
-// kind and path, in player order), its screens by state, the fatal line's stamp, the words
-// of the start-up failures and the size of an MP3 file's head first read. The build reads
-// them once (bundle.mjs) and writes them into the page's script, colours and app manifest;
-// the browser tests read them from the built page the same way (tests/web/page.mjs).
+// kind, when needed and path, in player order), its screens by state, the fatal line's
+// stamp, the words of the start-up failures and the size of an MP3 file's head first read.
+// The build reads them once (bundle.mjs), gives each sound its address and writes them into
+// the page's script, colours and app manifest; the browser tests read them from the built
+// page the same way (tests/web/page.mjs).
 
 // Each fact's type: a typeof name, an object of facts, or a one-item array for a list.
 const shape = {
@@ -11,13 +12,14 @@ const shape = {
   height: 'number',
   background: 'number',
   keys: ['string'],
-  sounds: [{ role: 'string', kind: 'string', path: 'string' }],
+  sounds: [{ role: 'string', kind: 'string', when: 'string', path: 'string' }],
   screens: [{ state: 'number', name: 'string' }],
   fatalStamp: 'string',
   failures: { readFile: 'string', decode: 'string', openDevice: 'string', missingFile: 'string' },
   mp3HeadBytes: 'number',
 };
 const soundKinds = ['effect', 'music'];
+const soundNeeds = ['start', 'late'];
 
 function check(value, type, where) {
   if (Array.isArray(type)) {
@@ -43,8 +45,9 @@ export function text(game, at) {
 export function gameFacts(game) {
   const facts = JSON.parse(text(game, game.facts()));
   check(facts, shape, 'facts');
-  for (const { path, kind } of facts.sounds) {
+  for (const { path, kind, when } of facts.sounds) {
     if (!soundKinds.includes(kind)) throw new Error(`the game's facts: ${path} is a ${kind}`);
+    if (!soundNeeds.includes(when)) throw new Error(`the game's facts: ${path} is needed ${when}`);
   }
   return { ...facts, background: `#${facts.background.toString(16).padStart(6, '0')}` };
 }

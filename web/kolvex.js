@@ -6,7 +6,7 @@ import { Fatal, fatalLine } from './fatal.js';
 import { Gamepads } from './gamepad.js';
 import { Keyboard } from './keyboard.js';
 import { arrange } from './layout.js';
-import { facts, keyBits, knownScreen, knownSound, screenOf } from './names.js';
+import { facts, keyBits, knownScreen, screenOf } from './names.js';
 import { keepOffline } from './offline.js';
 import { Screen } from './screen.js';
 import { BufferPlayer, MediaPlayer, SoundOutput, decodeSound } from './sound.js';
@@ -112,24 +112,23 @@ function makePlayers(output) {
 }
 
 // Reads, checks and hands each sound to its player as it comes in and the audio output
-// (`audio`, a promise) is open: the effects and the title's theme at once, the other music
-// once they are in, so that the title and its theme never wait on the largest file. A game
-// can be played before any is in.
+// (`audio`, a promise) is open: those the game needs at start at once, the late ones once
+// they are in, so that the title and its theme never wait on the largest file. A game can
+// be played before any is in.
 async function loadSounds(game, output, players, audio) {
-  const read = async (sound, i) => {
+  const read = async (sound) => {
     // By the address the build gave it, with its digest, so that a host may keep it long.
-    // eslint-disable-next-line no-undef
-    const file = await readFile(sound.path, KOLVEX_SOUND_ADDRESSES[i]);
+    const file = await readFile(sound.path, sound.address);
     await checkMp3(game, sound.path, file);
     return file;
   };
   const load = (sound, i) =>
-    Promise.all([read(sound, i), audio]).then(async ([file]) => {
+    Promise.all([read(sound), audio]).then(async ([file]) => {
       if (sound.kind === 'music') return players[i].attach(file, fail);
       const bytes = await readHead(sound.path, file, file.size);
       return players[i].attach(await decodeSound(output, sound.path, bytes));
     });
-  const first = (sound) => sound.kind === 'effect' || sound.role === knownSound('start');
+  const first = (sound) => sound.when === 'start';
   const sounds = facts.sounds.map((sound, i) => ({ sound, i }));
   await Promise.all(
     sounds.filter(({ sound }) => first(sound)).map(({ sound, i }) => load(sound, i)),

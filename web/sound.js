@@ -1,4 +1,4 @@
-// The three players over Web Audio, with the desktop's semantics: a new player is paused
+// The sounds' players over Web Audio, with the desktop's semantics: a new player is paused
 // at the start; play continues from where it is; pause keeps the position; a rewind of a
 // playing player restarts it at once; at its end a player stops and reports not playing.
 // Until its sound has loaded and the browser lets the audio context run (after the first

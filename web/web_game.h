@@ -1,15 +1,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "draw/canvas.h"
-#include "portable/sound_files.h"
 #include "portable/tick_clock.h"
 #include "rules/game.h"
 #include "rules/random.h"
 #include "seams/keys.h"
 #include "seams/services.h"
+#include "seams/sound_roles.h"
 #include "web/frame_clock.h"
 #include "web/web_player.h"
 
@@ -37,14 +39,17 @@ class WebGame {
   std::int64_t State() const { return game_.state; }
 
  private:
+  template <std::size_t... role>
+  static std::array<WebPlayer, soundCount> numbered(std::index_sequence<role...>) {
+    return {WebPlayer{static_cast<int>(role)}...};
+  }
+
   Game game_{};
   FrameClock clock_;
   Random random_;
   // Numbered as the page numbers its players: by their sound's place in soundFiles.
-  WebPlayer placeSound_{soundIndex("place")};
-  WebPlayer startSound_{soundIndex("start")};
-  WebPlayer gameOverSound_{soundIndex("gameOver")};
-  Services services_{clock_, random_, placeSound_, startSound_, gameOverSound_};
+  std::array<WebPlayer, soundCount> players_ = numbered(std::make_index_sequence<soundCount>());
+  Services services_{clock_, random_, playersOf(players_)};
   TickClock ticks_;
   Canvas canvas_;
   std::array<std::uint8_t, screenWidth * screenHeight * 4> rgba_{};

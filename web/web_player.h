@@ -4,7 +4,7 @@
 
 namespace kolvex {
 
-// One of the page's three sounds, played by the browser's audio engine. The page keeps
+// One of the page's sounds, played by the browser's audio engine. The page keeps
 // the player's state; this only forwards the game's calls to it by number.
 class WebPlayer final : public Player {
  public:

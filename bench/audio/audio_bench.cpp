@@ -1,5 +1,5 @@
 // The mixer callback under the real threads: a "device" thread calls it at the device's
-// pace (a buffer of the game's size every 23.2 ms) on the three embedded sounds, while the
+// pace (a buffer of the game's size every 23.2 ms) on the game's embedded sounds, while the
 // real decoder thread decodes and the game thread plays, pauses and rewinds at random, once alone
 // and once beside two processes that burn a core each. Prints the callback's wall-clock duration:
 // p50, p99, p99.9 and max.
@@ -14,11 +14,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <memory>
 #include <thread>
 #include <vector>
 
-#include "bench_rig.h"
+#include "audio_rig.h"
 #include "shell/audio/audio_context.h"
 
 namespace {
@@ -62,7 +62,7 @@ Figures summarise(std::vector<std::int64_t> durations) {
 }
 
 // One run: the device thread and the game thread for `seconds`.
-Figures run(BenchRig& rig, int seconds, unsigned seed) {
+Figures run(AudioRig& rig, int seconds, unsigned seed) {
   std::atomic<bool> stop{false};
   std::vector<std::int64_t> durations;
   durations.reserve(static_cast<std::size_t>(seconds) * 100 + 100);
@@ -74,32 +74,23 @@ Figures run(BenchRig& rig, int seconds, unsigned seed) {
       next += blockNanoseconds;
       sleepUntil(next);
       const std::int64_t start = monotonicNow();
-      rig.Callback(block);
+      rig.Mix(block);
       durations.push_back(monotonicNow() - start);
     }
   });
 
   // The game thread: a tick every 1/60 s, and on some of them a call, as the game makes
-  // them (rewind and play, pause, play, is-playing), on a random one of the three.
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> pick(0, 2), op(0, 99);
+  // them (rewind and play, pause, play, is-playing), on a random one of the game's sounds.
+  constexpr CallShare shares[] = {{GameCall::rewindAndPlay, 10},
+                                  {GameCall::pause, 5},
+                                  {GameCall::play, 10},
+                                  {GameCall::rewind, 5},
+                                  {GameCall::isPlaying, 70}};
+  RandomGameCalls game(rig.Sounds(), seed, shares);
   const std::int64_t end = monotonicNow() + std::int64_t{seconds} * 1'000'000'000;
   for (std::int64_t tick = monotonicNow(); tick < end; tick += 1'000'000'000 / 60) {
     sleepUntil(tick);
-    Player& p = rig.Players()[static_cast<std::size_t>(pick(random))];
-    const int o = op(random);
-    if (o < 10) {
-      p.Rewind();
-      p.Play();
-    } else if (o < 15) {
-      p.Pause();
-    } else if (o < 25) {
-      p.Play();
-    } else if (o < 30) {
-      p.Rewind();
-    } else {
-      (void)p.IsPlaying();
-    }
+    game.Next();
   }
   stop = true;
   device.join();
@@ -115,7 +106,12 @@ void print(const char* label, const Figures& f) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
-  BenchRig rig;
+  Result<std::unique_ptr<AudioRig>> opened = AudioRig::Open();
+  if (!opened.Ok()) {
+    std::fprintf(stderr, "audio_bench: %s\n", opened.Error().c_str());
+    return 1;
+  }
+  AudioRig& rig = *opened.Value();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the heads decoded
   print("alone", run(rig, seconds, 1));
 

@@ -14,21 +14,20 @@
 // read), the ring (decoder in, device out) and the end of the stream (found by the
 // decoder). The players and their order are fixed before the device starts.
 
-#include "seams/player.h"
+#include "portable/sound_files.h"
+#include "seams/services.h"
+#include "shell/audio/stream_player.h"
 #include "shell/result.h"
 
 namespace kolvex {
 
-// The three players of the run.
-struct GameSounds {
-  Player& placeSound;
-  Player& startSound;
-  Player& gameOverSound;
-};
+// How the game makes the player of `sound`: an effect decoded whole, music streamed after
+// its first second; a sound needed late decodes its head only once it first plays.
+StreamPlayer::Sizes soundSizes(const SoundFile& sound);
 
-// Opens the audio device and loads the three embedded sounds; the device starts once all
-// three are there. Made once, kept until exit.
-Result<GameSounds> openGameSounds();
+// Opens the audio device and loads every embedded sound of the game's list, by role; the
+// device starts once all are there. Made once, kept until exit.
+Result<SoundPlayers> openGameSounds();
 
 // Ok while the sound device plays and every player decodes; otherwise the error that
 // should end the run.

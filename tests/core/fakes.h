@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -69,11 +70,14 @@ struct Rig {
     Tick();
   }
 
+  // The fake for `role`: rig.Sound(startSound).log.
+  FakePlayer& Sound(SoundRole role) { return players[role]; }
+
   Game game;
   FakeClock clock;
   Random random;
-  FakePlayer placeSound, startSound, gameOverSound;
-  Services services{clock, random, placeSound, startSound, gameOverSound};
+  std::array<FakePlayer, soundCount> players;
+  Services services{clock, random, playersOf(players)};
 };
 
 // Board rows written as text, top row first: '#' occupied, anything else empty. Rows not

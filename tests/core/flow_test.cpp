@@ -46,17 +46,17 @@ TEST(GravityTest, FallsOneRowEveryThresholdPlusOneTicks) {
 TEST(TitleTest, EnterStartsPlayAndTheThemeRepeatsUntilThen) {
   Rig rig;
   rig.Tick();
-  EXPECT_EQ(rig.startSound.log, "WP");
+  EXPECT_EQ(rig.Sound(startSound).log, "WP");
   rig.Ticks(5);
-  EXPECT_EQ(rig.startSound.log, "WP") << "a playing theme is left alone";
-  rig.startSound.Finish();
+  EXPECT_EQ(rig.Sound(startSound).log, "WP") << "a playing theme is left alone";
+  rig.Sound(startSound).Finish();
   rig.Tick();
-  EXPECT_EQ(rig.startSound.log, "WPWP") << "an ended theme starts again from its start";
-  EXPECT_EQ(rig.startSound.position, 0);
+  EXPECT_EQ(rig.Sound(startSound).log, "WPWP") << "an ended theme starts again from its start";
+  EXPECT_EQ(rig.Sound(startSound).position, 0);
 
   rig.Tick({.enter = true});
   EXPECT_EQ(rig.game.state, StatePlaying);
-  EXPECT_EQ(rig.startSound.log, "WPWPS");
+  EXPECT_EQ(rig.Sound(startSound).log, "WPWPS");
   EXPECT_FALSE(rig.game.currentPiece) << "the first playing tick spawns";
   rig.Tick();
   EXPECT_TRUE(rig.game.currentPiece);
@@ -141,18 +141,18 @@ TEST(DownTest, PieceRestsOnTheStackUntilAGravityStepLocksIt) {
   rig.Ticks(5, {.down = true});
   EXPECT_TRUE(rig.game.currentPiece);
   EXPECT_EQ(rig.game.board, Board{});
-  EXPECT_EQ(rig.placeSound.log, "");
+  EXPECT_EQ(rig.Sound(placeSound).log, "");
 
   // Still movable while it rests.
   rig.Tick({.left = true, .down = true});
   EXPECT_EQ(rig.game.currentX, 2);
 
   rig.Ticks(static_cast<int>(speedThreshold(0)) - 23, {.down = true});
-  EXPECT_EQ(rig.placeSound.log, "") << "the gravity step is one tick away";
+  EXPECT_EQ(rig.Sound(placeSound).log, "") << "the gravity step is one tick away";
   rig.Tick({.down = true});
   EXPECT_EQ(rig.game.board, boardFrom({"...##.....", "...##....."}));
   EXPECT_EQ(rig.game.score, 5);
-  EXPECT_EQ(rig.placeSound.log, "WP");
+  EXPECT_EQ(rig.Sound(placeSound).log, "WP");
   EXPECT_EQ(rig.game.currentY, 0) << "the next piece enters at once";
 }
 
@@ -165,7 +165,7 @@ TEST(DownTest, TwoQuickLocksRestartTheCollisionSoundEachTime) {
   rig.game.currentY = 17;
   rig.game.moveDownTimer = speedThreshold(0);
   rig.Tick();
-  EXPECT_EQ(rig.placeSound.log, "WPWP");
+  EXPECT_EQ(rig.Sound(placeSound).log, "WPWP");
   EXPECT_EQ(rig.game.score, 10);
 }
 
@@ -185,14 +185,14 @@ TEST(GameOverTest, EndsOnTheLockWhoseNextPieceCannotEnter) {
   rig.StartPlaying();
   endGame(rig);
   EXPECT_EQ(rig.game.state, StateGameOver);
-  EXPECT_EQ(rig.placeSound.log, "WP");
-  EXPECT_EQ(rig.gameOverSound.log, "WP");
+  EXPECT_EQ(rig.Sound(placeSound).log, "WP");
+  EXPECT_EQ(rig.Sound(gameOverSound).log, "WP");
   EXPECT_TRUE(rig.game.messages.empty()) << "the credits begin on the next tick";
 
   rig.Tick();
   EXPECT_EQ(rig.game.messages.size(), gameOverMessages.size());
   EXPECT_EQ(rig.game.gameOverTime, rig.clock.now);
-  EXPECT_EQ(rig.gameOverSound.log, "WP") << "the music plays once";
+  EXPECT_EQ(rig.Sound(gameOverSound).log, "WP") << "the music plays once";
 }
 
 TEST(GameOverTest, RRestartsOnceWithThePreviewOfTheEndedGame) {
@@ -206,7 +206,7 @@ TEST(GameOverTest, RRestartsOnceWithThePreviewOfTheEndedGame) {
 
   rig.Tick({.r = true});
   EXPECT_EQ(rig.game.state, StatePlaying);
-  EXPECT_EQ(rig.gameOverSound.log, "WPS");
+  EXPECT_EQ(rig.Sound(gameOverSound).log, "WPS");
   EXPECT_EQ(rig.game.score, 0);
   EXPECT_EQ(rig.game.board, Board{});
 
@@ -215,7 +215,7 @@ TEST(GameOverTest, RRestartsOnceWithThePreviewOfTheEndedGame) {
   EXPECT_EQ(rig.game.currentPieceColor, previewColor);
   rig.Ticks(100, {.r = true});
   EXPECT_EQ(rig.game.state, StatePlaying);
-  EXPECT_EQ(rig.gameOverSound.log, "WPS") << "R does nothing in play";
+  EXPECT_EQ(rig.Sound(gameOverSound).log, "WPS") << "R does nothing in play";
 }
 
 TEST(GameOverTest, CreditsCycleEveryThreeSecondsFromTheFirstOnEachGameOver) {
@@ -243,7 +243,7 @@ TEST(UpdateTest, AnyOtherStateDoesNothing) {
     rig.Ticks(100, {.enter = true, .space = true, .left = true, .down = true, .r = true});
     EXPECT_EQ(rig.game.state, state);
     EXPECT_FALSE(rig.game.currentPiece);
-    EXPECT_EQ(rig.startSound.log + rig.placeSound.log + rig.gameOverSound.log, "");
+    for (const FakePlayer& sound : rig.players) EXPECT_EQ(sound.log, "");
   }
 }
 

@@ -104,11 +104,11 @@ int main(int argc, char** argv) {
     for (; tick < ticks && !broken; ++tick) {
       if (tick == ticks / 10) baseline = residentKiB();  // after the first games have settled
       const Game before = rig.game;
-      const std::size_t lockLog = rig.placeSound.log.size();
+      const std::size_t lockLog = rig.Sound(placeSound).log.size();
       rig.clock.now += nanosecondsPerSecond / 60;
       rig.Tick(randomKeys(keys));
-      const int lockedNow = static_cast<int>(rig.placeSound.log.size() - lockLog) / 2;
-      rig.placeSound.log.clear();
+      const int lockedNow = static_cast<int>(rig.Sound(placeSound).log.size() - lockLog) / 2;
+      rig.Sound(placeSound).log.clear();
       locks += lockedNow;
       if (lockedNow > 0) lines += (rig.game.score - before.score - 5) / 100;
       creditSteps += rig.game.currentMessageIndex != before.currentMessageIndex;

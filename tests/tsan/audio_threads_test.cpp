@@ -1,4 +1,4 @@
-// The three players on the embedded sounds, fed by the real decoder thread and pulled by
+// The game's players on the embedded sounds, fed by the real decoder thread and pulled by
 // an "audio thread" that calls the mixer as SDL's callback does, while the game thread
 // hammers them with play, pause, rewind and is-playing in a random order.
 #include <gtest/gtest.h>
@@ -8,20 +8,16 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <random>
+#include <span>
 #include <string>
-#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "audio_rig.h"
 #include "portable/sound_files.h"
 #include "shell/audio/audio_context.h"
-#include "shell/audio/decoder_thread.h"
-#include "shell/audio/file_tree.h"
-#include "shell/audio/mixer.h"
-#include "shell/audio/mp3_source.h"
 #include "shell/audio/sample_rate.h"
-#include "shell/audio/stream_player.h"
 
 namespace kolvex {
 namespace {
@@ -43,43 +39,21 @@ class LoudSource final : public SampleSource {
   std::string Error() const override { return {}; }
 };
 
-struct Sound {
-  std::string_view path;
-  StreamPlayer::Sizes sizes;
-};
-
 class AudioThreads : public testing::Test {
  protected:
   void SetUp() override {
     // The theme with small buffers, so that the decoder wraps its ring and restarts from
-    // the head many times a second; the others as the game makes them.
-    const Sound sounds[] = {
-        {placeSoundFile, {}},
-        {startSoundFile, {.headFrames = 4096, .aheadFrames = 8192, .chunkFrames = 1024}},
-        {gameOverSoundFile, {}},
-    };
-    for (const Sound& s : sounds) {
-      const Result<std::span<const unsigned char>> bytes = soundFS.ReadFile(s.path);
-      ASSERT_TRUE(bytes.Ok()) << bytes.Error();
-      Result<std::unique_ptr<Mp3Source>> source = Mp3Source::Open(bytes.Value(), sampleRate);
-      ASSERT_TRUE(source.Ok()) << s.path << ": " << source.Error();
-      players_.push_back(StreamPlayer::Create(std::move(source.Value()), s.sizes));
-    }
-    for (int i = 0; i < 2; ++i) {
-      loud_.push_back(StreamPlayer::Create(std::make_unique<LoudSource>(), {}));
-    }
-    std::vector<StreamPlayer*> all;
-    for (auto& p : players_) all.push_back(p.get());
-    for (auto& p : loud_) all.push_back(p.get());
-    mixer_ = std::make_unique<Mixer>(all);
-    decoder_ = std::make_unique<DecoderThread>(all);
+    // the head many times a second; the others as the game makes them. Beside them, two
+    // loud streams.
+    AudioRig::Options options;
+    options.sizes[startSound] = {.headFrames = 4096, .aheadFrames = 8192, .chunkFrames = 1024};
+    for (int i = 0; i < 2; ++i) options.more.push_back(std::make_unique<LoudSource>());
+    Result<std::unique_ptr<AudioRig>> opened = AudioRig::Open(std::move(options));
+    ASSERT_TRUE(opened.Ok()) << opened.Error();
+    rig_ = std::move(opened.Value());
   }
 
-  // Declared first, gone last: the decoder thread stops before the players go.
-  std::vector<std::unique_ptr<StreamPlayer>> players_;
-  std::vector<std::unique_ptr<StreamPlayer>> loud_;
-  std::unique_ptr<Mixer> mixer_;
-  std::unique_ptr<DecoderThread> decoder_;
+  std::unique_ptr<AudioRig> rig_;
 };
 
 TEST_F(AudioThreads, GameAudioAndDecoderThreadsAgreeOnEveryPlayer) {
@@ -95,7 +69,7 @@ TEST_F(AudioThreads, GameAudioAndDecoderThreadsAgreeOnEveryPlayer) {
     while (!stop.load()) {
       const uint64_t before = quiet.load();
       const bool onlyLoud = loudOnly.load();
-      mixer_->Mix(out);
+      rig_->Mix(out);
       const bool wasQuiet = before % 2 == 1 && quiet.load() == before;
       if (wasQuiet) {
         ++silentChecked;
@@ -114,11 +88,13 @@ TEST_F(AudioThreads, GameAudioAndDecoderThreadsAgreeOnEveryPlayer) {
     }
   });
 
-  std::mt19937 random(20240615);
-  std::vector<StreamPlayer*> all;
-  for (auto& p : players_) all.push_back(p.get());
-  std::uniform_int_distribution<size_t> pick(0, all.size() - 1);
-  std::uniform_int_distribution<int> op(0, 99);
+  const std::span<StreamPlayer* const> all = rig_->Sounds();
+  constexpr CallShare shares[] = {{GameCall::pause, 25},
+                                  {GameCall::rewindAndPlay, 25},
+                                  {GameCall::play, 20},
+                                  {GameCall::rewind, 15},
+                                  {GameCall::isPlaying, 15}};
+  RandomGameCalls game(all, 20240615, shares);
   std::vector<std::string> problems;
   auto problem = [&](const std::string& what) {
     if (problems.size() < 10) problems.push_back(what);
@@ -127,28 +103,18 @@ TEST_F(AudioThreads, GameAudioAndDecoderThreadsAgreeOnEveryPlayer) {
   const auto end = Clock::now() + 1500ms;
   for (int round = 0; Clock::now() < end; ++round) {
     // A round of random calls, each checked against what only the game thread can
-    // change: a pause is final until the next play; a play of a long sound from its
-    // start holds, as nothing else can end it in a round.
+    // change: a pause is final until the next play; a play of a long sound (music) from
+    // its start holds, as nothing else can end it in a round.
     for (int i = 0; i < 100; ++i, ++calls) {
-      const size_t which = pick(random);
-      StreamPlayer& p = *all[which];
-      const int o = op(random);
-      if (o < 25) {
-        p.Pause();
-        if (p.IsPlaying()) problem("playing right after Pause, player " + std::to_string(which));
-      } else if (o < 50) {
-        p.Rewind();
-        p.Play();
-        if (which != 0 && !p.IsPlaying()) {
-          problem("a long sound not playing right after Rewind and Play, player " +
-                  std::to_string(which));
-        }
-      } else if (o < 70) {
-        p.Play();
-      } else if (o < 85) {
-        p.Rewind();
-      } else {
-        p.IsPlaying();
+      const auto [which, call] = game.Next();
+      const StreamPlayer& p = *all[which];
+      if (call == GameCall::pause && p.IsPlaying()) {
+        problem("playing right after Pause, player " + std::to_string(which));
+      }
+      if (call == GameCall::rewindAndPlay && soundFiles[which].kind == SoundKind::music &&
+          !p.IsPlaying()) {
+        problem("a long sound not playing right after Rewind and Play, player " +
+                std::to_string(which));
       }
     }
     // Whatever plays now is mixed and decoded for a few blocks.
@@ -165,22 +131,23 @@ TEST_F(AudioThreads, GameAudioAndDecoderThreadsAgreeOnEveryPlayer) {
     // Now and then only the two loud streams: their sum must clamp, never wrap.
     if (round % 10 == 3) {
       loudOnly = true;
-      for (auto& l : loud_) l->Play();
+      for (StreamPlayer* l : rig_->More()) l->Play();
       std::this_thread::sleep_for(10ms);
-      for (auto& l : loud_) l->Pause();
+      for (StreamPlayer* l : rig_->More()) l->Pause();
       loudOnly = false;
     }
-    // The collision sound, started afresh and left alone, ends by itself and stays
-    // ended: play without a rewind does not start it again.
-    if (round % 25 == 0) {
-      StreamPlayer& collide = *all[0];
-      collide.Rewind();
-      collide.Play();
+    // Each effect (the collision sound), started afresh and left alone, ends by itself
+    // and stays ended: play without a rewind does not start it again.
+    for (std::size_t role = 0; role < soundCount && round % 25 == 0; ++role) {
+      if (soundFiles[role].kind != SoundKind::effect) continue;
+      StreamPlayer& effect = *all[role];
+      effect.Rewind();
+      effect.Play();
       const auto until = Clock::now() + 5s;
-      while (collide.IsPlaying() && Clock::now() < until) std::this_thread::sleep_for(1ms);
-      if (collide.IsPlaying()) problem("the collision sound never ended");
-      collide.Play();
-      if (collide.IsPlaying()) problem("an ended sound played again without a rewind");
+      while (effect.IsPlaying() && Clock::now() < until) std::this_thread::sleep_for(1ms);
+      if (effect.IsPlaying()) problem(std::string(soundFiles[role].path) + " never ended");
+      effect.Play();
+      if (effect.IsPlaying()) problem("an ended sound played again without a rewind");
     }
   }
   stop = true;
@@ -191,7 +158,7 @@ TEST_F(AudioThreads, GameAudioAndDecoderThreadsAgreeOnEveryPlayer) {
                                   << " blocks mixed with every player paused";
   EXPECT_GT(silentChecked.load(), 0u) << "no block fell wholly in a paused stretch";
   EXPECT_EQ(badLoud.load(), 0u) << "blocks of two loud streams neither clamped nor silent";
-  for (auto& p : players_) EXPECT_EQ(p->Error(), "");
+  for (const StreamPlayer* p : all) EXPECT_EQ(p->Error(), "");
   std::cout << calls << " game-thread calls, " << blocks.load() << " blocks mixed, "
             << silentChecked.load() << " of them with every player paused\n";
 }

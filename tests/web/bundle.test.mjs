@@ -71,9 +71,11 @@ describe('the page build', () => {
       says: /no screen of that name/,
     },
     {
+      // The page's scripts name no sound today (the game's facts say which to load first),
+      // so the check is shown on a name put in place of a key's.
       name: 'a sound in a script',
-      file: 'kolvex.js',
-      from: "knownSound('start')",
+      file: 'keyboard.js',
+      from: "knownKey('enter')",
       to: "knownSound('theme')",
       says: /no sound of that name/,
     },
