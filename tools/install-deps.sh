@@ -18,10 +18,13 @@ compositor=(sway grim jq)
 # test.sh lints the page's scripts beside the C++ (clang-format, ESLint and Prettier all
 # come from npm, pinned in package-lock.json, so every release formats alike). The Wayland
 # window tests run the compositor, where the game draws through Mesa's EGL and GLES
-# (software rendering).
+# (software rendering). The PipeWire test runs the sound server desktops have (PipeWire,
+# WirePlumber, pipewire-pulse, in a D-Bus session of its own; procps finds its processes)
+# and records it with parec.
 test=(libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev libxdamage-dev "${compositor[@]}" libegl1 libgles2
-      libegl-mesa0 libgl1-mesa-dri "${node[@]}")
+      libegl-mesa0 libgl1-mesa-dri pipewire pipewire-bin wireplumber pipewire-pulse
+      pulseaudio-utils dbus procps "${node[@]}")
 bench=(libbenchmark-dev)
 # Debian's unversioned names, which each release points at its own clang: the versioned
 # ones (libclang-rt-14-dev, ...) are one release's only.

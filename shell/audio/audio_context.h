@@ -17,13 +17,16 @@
 
 namespace kolvex {
 
-// The audio device, stereo 16-bit, with a buffer of 1024 frames, and the players mixed
+// The audio device, stereo 16-bit, with a buffer of bufferFrames, and the players mixed
 // into it. There is at most one context at a time in a process.
 class AudioContext {
  public:
-  // 23 ms at 44100 Hz. Each buffer wakes the device's thread, and where a wait goes
-  // through a server (Wine) a wake-up costs more than the mixing.
-  static constexpr int bufferFrames = 1024;
+  // 46 ms at 44100 Hz, SDL's own choice for that rate. SDL's PulseAudio driver asks the
+  // server for exactly one buffer of latency, and PipeWire's PulseAudio server then runs
+  // its graph at a quarter of it: at 1024 frames a busy machine's late wake-up of the
+  // device thread is heard as a dropout several times a minute. Twice that leaves room
+  // for the wake-up and keeps a sound within a few frames of its key.
+  static constexpr int bufferFrames = 2048;
 
   // Opens SDL's default output device at `rate`, silent until Start. Refused while
   // another context is open.

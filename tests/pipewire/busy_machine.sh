@@ -17,6 +17,7 @@ seconds=${KOLVEX_MUSIC_SECONDS:-20}
 # The sink's own rate: the monitor is recorded as the server mixed it.
 rate=48000
 
+serverDir=""
 # shellcheck source=../xvfb.sh
 . "$here/../xvfb.sh"
 
@@ -28,17 +29,19 @@ cleanup() {
   [ -z "$recorder" ] || kill "$recorder" 2>/dev/null
   xvfb_stop
   wait 2>/dev/null
-  [ -z "${XDG_RUNTIME_DIR:-}" ] || "$here/sound_server.sh" stop "$XDG_RUNTIME_DIR"
+  [ -z "$serverDir" ] || "$here/sound_server.sh" stop "$serverDir"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-if ! server=$("$here/sound_server.sh" start 2>"$work/server.err"); then
-  echo "SKIPPED: PipeWire cannot start here:" >&2
-  cat "$work/server.err" >&2
-  exit 77
-fi
+server=$("$here/sound_server.sh" start 2>"$work/server.err")
+case $? in
+  0) ;;
+  2 | 3) echo "SKIPPED: PipeWire cannot start here:" >&2; cat "$work/server.err" >&2; exit 77 ;;
+  *) echo "FAILED: the sound server did not start:" >&2; cat "$work/server.err" >&2; exit 1 ;;
+esac
 eval "$server"
+serverDir=$XDG_RUNTIME_DIR
 xvfb_start 640x480 || exit 1
 
 # From here to the end of the count, one burner per core, each ending on its own should
@@ -49,7 +52,7 @@ for _ in $(seq "$(nproc)"); do
 done
 
 # The recording starts before the game, so the music's first sound is in it.
-parec -d kolvex_sink.monitor --format=s16le --rate=$rate --channels=2 --raw |
+parec -d kolvex_sink.monitor --format=s16le --rate=$rate --channels=2 --raw 2>/dev/null |
   "$counter" $rate "$seconds" 30 >"$work/count" &
 recorder=$!
 
@@ -63,10 +66,6 @@ gamePid=$!
 wait "$recorder"
 status=$?
 recorder=""
-# Which of SDL's drivers reached the server: through pipewire-pulse or PipeWire's own API.
-api=$(pactl list clients 2>/dev/null |
-  awk '/client.api = / {api = $3} /application.process.binary = "kolvex"/ {print api; exit}')
-echo "the game's stream: ${api:-unknown}"
 cat "$work/count"
 kill -0 "$gamePid" 2>/dev/null || { echo "the game ended:" >&2; cat "$work/game.err" >&2; exit 1; }
 case $status in

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   const auto wanted = static_cast<std::int64_t>(seconds * rate);
   const auto waitFrames = static_cast<std::int64_t>(waitSeconds * rate);
 
-  kolvex::testing::SilenceRuns runs(static_cast<std::int64_t>(kolvex::testing::dropoutMinMs * rate / 1000));
+  kolvex::testing::SilenceRuns runs(
+      static_cast<std::int64_t>(kolvex::testing::dropoutMinMs * rate / 1000));
   // Small blocks: the count ends close to the wanted length.
   std::vector<std::int16_t> block(2 * 256);
   std::int64_t read = 0;

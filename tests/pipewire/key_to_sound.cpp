@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
         // Arrived with the block, the frames after it in the block before it.
         const std::int64_t after = static_cast<std::int64_t>(whole) - 1 -
                                    (static_cast<std::int64_t>(i) - (frames - quietFrom));
-        const double ms = msSince(pressed, arrived) - 1000.0 * static_cast<double>(after) /
-                                                         static_cast<double>(rate);
+        const double ms = msSince(pressed, arrived) -
+                          1000.0 * static_cast<double>(after) / static_cast<double>(rate);
         std::printf("key to silence %.0f ms\n", ms);
         if (child > 0) waitpid(child, nullptr, 0);
         return 0;

@@ -17,16 +17,18 @@ namespace {
 
 constexpr std::int64_t minFrames = 10;
 
+enum class Sides { both, left, right };
+
 // A recording of stretches: a positive length is that many frames of sound, a negative
-// one that many of silence; `oneSide` makes the sound's frames silent on the right
-// channel alone (a sound panned hard left, not a dropout).
-std::vector<std::int16_t> recording(const std::vector<int>& stretches, bool oneSide = false) {
+// one that many of silence. Sound on one side alone (a sound panned hard to it) is still
+// sound, not a dropout.
+std::vector<std::int16_t> recording(const std::vector<int>& stretches, Sides sound = Sides::both) {
   std::vector<std::int16_t> out;
   for (const int length : stretches) {
     for (int i = 0; i < (length < 0 ? -length : length); ++i) {
-      const std::int16_t left = length < 0 ? 0 : static_cast<std::int16_t>(100 + i % 7);
-      out.push_back(left);
-      out.push_back(oneSide ? 0 : left);
+      const std::int16_t level = length < 0 ? 0 : static_cast<std::int16_t>(100 + i % 7);
+      out.push_back(sound == Sides::right ? 0 : level);
+      out.push_back(sound == Sides::left ? 0 : level);
     }
   }
   return out;
@@ -36,20 +38,21 @@ TEST(SilenceRuns, CountsSilencesBetweenSoundOfAtLeastTheLeastLength) {
   const struct {
     const char* what;
     std::vector<int> stretches;
-    bool oneSide;
+    Sides sound;
     int count;
     std::int64_t longest;
   } cases[] = {
-      {"sound throughout", {500}, false, 0, 0},
-      {"silence before and after the sound", {-300, 500, -300}, false, 0, 0},
-      {"one frame short of the least", {50, -(minFrames - 1), 50}, false, 0, 0},
-      {"the least", {50, -minFrames, 50}, false, 1, minFrames},
-      {"two, the longest kept", {50, -40, 50, -15, 50}, false, 2, 40},
-      {"one channel silent is sound", {50, -40, 50}, true, 1, 40},
+      {"sound throughout", {500}, Sides::both, 0, 0},
+      {"silence before and after the sound", {-300, 500, -300}, Sides::both, 0, 0},
+      {"one frame short of the least", {50, -(minFrames - 1), 50}, Sides::both, 0, 0},
+      {"the least", {50, -minFrames, 50}, Sides::both, 1, minFrames},
+      {"two, the longest kept", {50, -40, 50, -15, 50}, Sides::both, 2, 40},
+      {"sound on the left alone", {50, -40, 50}, Sides::left, 1, 40},
+      {"sound on the right alone", {50, -40, 50}, Sides::right, 1, 40},
   };
   for (const auto& c : cases) {
     SilenceRuns runs(minFrames);
-    runs.Feed(recording(c.stretches, c.oneSide));
+    runs.Feed(recording(c.stretches, c.sound));
     EXPECT_EQ(runs.Count(), c.count) << c.what;
     EXPECT_EQ(runs.LongestFrames(), c.longest) << c.what;
   }

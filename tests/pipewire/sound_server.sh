@@ -12,6 +12,8 @@
 #                                                          $TMPDIR when that is set)
 #         export PULSE_SERVER=unix:.../pulse/native
 #         export KOLVEX_SOUND_SERVER_PID=...               (the session's process)
+#       Exits 2 when a program it needs is missing and 3 when the server ends on its own
+#       (it cannot run here), 1 on any other failure.
 #   tests/pipewire/sound_server.sh stop [XDG_RUNTIME_DIR]
 #       Ends that server (the one of $XDG_RUNTIME_DIR when none is named), and removes its
 #       folder.
@@ -66,7 +68,7 @@ realTime() {
 
 start() {
   for program in pipewire wireplumber pipewire-pulse pactl dbus-run-session; do
-    command -v "$program" >/dev/null || die "$program is not installed"
+    command -v "$program" >/dev/null || { echo "sound_server.sh: no $program" >&2; exit 2; }
   done
   # Tests started side by side may race to make the user: the loser waits for it.
   if [ "$(id -u)" -eq 0 ]; then
@@ -107,10 +109,16 @@ CONFIG
   ) &
   local pid=$!
   echo "$pid" > "$dir/server.pid"
-  # Ready once the PulseAudio server answers and the null sink is the default.
+  # Ready once the PulseAudio server answers and the null sink is the default; a busy
+  # machine may take a while.
   local ready=""
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || { cat "$dir/server.log" >&2; rm -rf "$dir"; die "the server ended"; }
+  for _ in $(seq 600); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      cat "$dir/server.log" >&2
+      rm -rf "$dir"
+      echo "sound_server.sh: the server ended" >&2
+      exit 3
+    fi
     # shellcheck disable=SC2046
     if (asUser env -i $(clientEnvironment "$dir") pactl info >/dev/null 2>&1); then
       ready=yes
@@ -123,7 +131,7 @@ CONFIG
   # The sink PipeWire made from the configuration, the default once the session manager
   # has it.
   local sinks=""
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     # shellcheck disable=SC2046
     sinks=$(asUser env -i $(clientEnvironment "$dir") sh -c \
       "pactl set-default-sink $sinkName 2>/dev/null && pactl get-default-sink" 2>/dev/null) &&
