@@ -100,12 +100,17 @@ context.objects = [
 ]
 CONFIG
   [ "$(id -u)" -ne 0 ] || chown -R "$testUser:" "$dir"
-  # shellcheck disable=SC2046  # the words of the environment, one variable each
+  # Its clients wait for PipeWire's socket: one that finds none gives up.
+  # shellcheck disable=SC2046,SC2016  # the words of the environment; sh expands its own
   (
     cd /
     exec >"$dir/server.log" 2>&1 </dev/null
     asUser env -i $(clientEnvironment "$dir") setsid dbus-run-session -- \
-      sh -c 'pipewire & wireplumber & pipewire-pulse & wait'
+      sh -c 'pipewire & for _ in $(seq 600); do
+               [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break
+               sleep 0.05
+             done
+             wireplumber & pipewire-pulse & wait'
   ) &
   local pid=$!
   echo "$pid" > "$dir/server.pid"
