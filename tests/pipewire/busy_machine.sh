@@ -51,9 +51,11 @@ for _ in $(seq "$(nproc)"); do
   burners+=($!)
 done
 
-# The recording starts before the game, so the music's first sound is in it.
-parec -d kolvex_sink.monitor --format=s16le --rate=$rate --channels=2 --raw 2>/dev/null |
-  "$counter" $rate "$seconds" 30 >"$work/count" &
+# The recording starts before the game, so the music's first sound is in it. The counter's
+# status is the verdict: the recorder is not in a pipeline with it, whose status would be
+# the recorder's, cut off as the counter ends.
+"$counter" $rate "$seconds" 30 >"$work/count" < <(
+  exec parec -d kolvex_sink.monitor --format=s16le --rate=$rate --channels=2 --raw 2>/dev/null) &
 recorder=$!
 
 if [ -n "$driver" ]; then
