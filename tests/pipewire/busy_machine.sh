@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The title music through a headless PipeWire (sound_server.sh) with every core busy: the
 # game on a private Xvfb plays it through SDL's default driver, the null sink's monitor is
-# recorded, and 20 s of the music from its first sound must hold no dropout.
+# recorded, and 20 s of the music from its first sound must hold no dropout. Where it
+# does, a client with a 2 s buffer is recorded the same way: dropouts there too are the
+# machine's, and the test is skipped.
 #
 #   tests/pipewire/busy_machine.sh KOLVEX COUNT_DROPOUTS [SDL_AUDIODRIVER]
 #
-# Exits 77 (skipped) where the sound server cannot start. KOLVEX_MUSIC_SECONDS changes
-# the length recorded (default 20).
+# Exits 77 (skipped) where the sound server cannot start, or where the machine drops
+# sound of its own. KOLVEX_MUSIC_SECONDS changes the length recorded (default 20).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,28 +53,49 @@ for _ in $(seq "$(nproc)"); do
   burners+=($!)
 done
 
-# The recording starts before the game, so the music's first sound is in it. The counter's
-# status is the verdict: the recorder is not in a pipeline with it, whose status would be
-# the recorder's, cut off as the counter ends.
-"$counter" $rate "$seconds" 30 >"$work/count" < <(
-  exec parec -d kolvex_sink.monitor --format=s16le --rate=$rate --channels=2 --raw 2>/dev/null) &
-recorder=$!
+# Records the sink while "$@" plays into it, until $seconds of sound are in; the counter's
+# status is the verdict (0 none, 1 some dropouts, 2 no recording). The recorder is not in a
+# pipeline with the counter, whose status would be the recorder's, cut off as it ends.
+record() {
+  "$counter" $rate "$seconds" 30 >"$work/count" < <(
+    exec parec -d kolvex_sink.monitor --format=s16le --rate=$rate --channels=2 --raw 2>/dev/null) &
+  recorder=$!
+  "$@" &
+  gamePid=$!
+  wait "$recorder"
+  local status=$?
+  recorder=""
+  cat "$work/count"
+  return $status
+}
 
+# The recording starts before the game, so the music's first sound is in it.
 if [ -n "$driver" ]; then
-  SDL_AUDIODRIVER=$driver "$game" 2>"$work/game.err" &
+  record env SDL_AUDIODRIVER="$driver" "$game" 2>"$work/game.err"
 else
-  env -u SDL_AUDIODRIVER "$game" 2>"$work/game.err" &
+  record env -u SDL_AUDIODRIVER "$game" 2>"$work/game.err"
 fi
-gamePid=$!
-
-wait "$recorder"
 status=$?
-recorder=""
-cat "$work/count"
 kill -0 "$gamePid" 2>/dev/null || { echo "the game ended:" >&2; cat "$work/game.err" >&2; exit 1; }
+kill "$gamePid" 2>/dev/null
+wait "$gamePid" 2>/dev/null
+gamePid=""
 case $status in
-  0) echo "no dropout in $seconds s of the title music" ;;
-  1) echo "FAILED: dropouts in $seconds s of the title music on a busy machine" >&2 ;;
-  *) echo "FAILED: no recording of the music" >&2 ;;
+  0) echo "no dropout in $seconds s of the title music"; exit 0 ;;
+  1) ;;
+  *) echo "FAILED: no recording of the music" >&2; exit "$status" ;;
 esac
-exit "$status"
+
+# Dropouts: the game's, or the machine's own? A client with a 2 s buffer, playing noise
+# (which has no silence of its own), under the same load: if even that drops out, this
+# machine cannot tell a fault of the game's from its own, and the test is skipped.
+record pacat --latency-msec=2000 --format=s16le --rate=$rate --channels=2 --raw \
+  </dev/urandom
+floor=$?
+case $floor in
+  0) echo "FAILED: dropouts in $seconds s of the title music on a busy machine, where a client with a 2 s buffer has none" >&2
+     exit 1 ;;
+  1) echo "SKIPPED: this machine drops sound even for a client with a 2 s buffer" >&2
+     exit 77 ;;
+  *) echo "FAILED: no recording of the noise" >&2; exit 1 ;;
+esac
