@@ -19,10 +19,13 @@ compositor=(sway grim jq)
 # come from npm, pinned in package-lock.json, so every release formats alike). The Wayland
 # window tests run the compositor, where SDL starts Mesa's EGL for the window (software
 # rendering), and GNOME's mutter in a D-Bus session of its own, where libdecor's cairo
-# plugin draws the title bar.
+# plugin draws the title bar. The PipeWire test runs the sound server desktops have
+# (PipeWire, WirePlumber, pipewire-pulse, in a D-Bus session of its own; procps finds its
+# processes) and records it with parec.
 test=(libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev libxdamage-dev "${compositor[@]}" libegl1 libgles2
-      libegl-mesa0 libgl1-mesa-dri mutter dbus libdecor-0-plugin-1-cairo "${node[@]}")
+      libegl-mesa0 libgl1-mesa-dri mutter dbus libdecor-0-plugin-1-cairo pipewire
+      pipewire-bin wireplumber pipewire-pulse pulseaudio-utils procps "${node[@]}")
 bench=(libbenchmark-dev)
 # Debian's unversioned names, which each release points at its own clang: the versioned
 # ones (libclang-rt-14-dev, ...) are one release's only.

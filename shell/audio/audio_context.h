@@ -20,13 +20,20 @@
 
 namespace kolvex {
 
-// The audio device, stereo 16-bit, with a buffer of 1024 frames, and the players mixed
+// The audio device, stereo 16-bit, with a buffer of bufferFrames, and the players mixed
 // into it. There is at most one context at a time in a process.
 class AudioContext {
  public:
-  // 23 ms at 44100 Hz. Each buffer wakes the device's thread, and where a wait goes
-  // through a server (Wine) a wake-up costs more than the mixing.
-  static constexpr int bufferFrames = 1024;
+  // 46 ms at 44100 Hz, SDL's own choice for that rate. SDL's PulseAudio driver asks the
+  // server for one buffer of latency, and PipeWire's PulseAudio server then runs its
+  // graph at a quarter of it: at 1024 frames a late wake-up of the device thread on a
+  // busy machine is heard as a dropout many times a minute. Twice that leaves room for
+  // the wake-up for about 10 ms more from a key to its sound. SDL's WASAPI driver
+  // (Windows, and Wine) keeps the device's own period whatever is asked: there this
+  // sizes only the buffer between the mixer and the device. Each buffer wakes the
+  // device's thread, and where a wait goes through a server (Wine) a wake-up costs more
+  // than the mixing.
+  static constexpr int bufferFrames = 2048;
 
   // Opens SDL's default output device at `rate`, silent until Start. Refused while
   // another context is open.
