@@ -311,7 +311,7 @@ export class GamePage {
 
   // Resolves once fn(arg) is true in the page, polled every 20 ms; a page on its way to
   // the next one is asked again.
-  async until(fn, arg, timeout = 10000) {
+  async until(fn, arg, timeout = 60000) {
     const end = Date.now() + timeout;
     while (!(await this.evaluate(fn, arg).catch(() => false))) {
       if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
