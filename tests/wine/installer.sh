@@ -59,21 +59,21 @@ install() {
   status=$?
 }
 # Runs the uninstaller in Windows folder $1 as its entry says, silently, and waits for the
-# copy of itself that it starts from %TEMP% (so that it can remove itself) to end.
+# copy of itself that it starts from %TEMP% (~nsuN.tmp\Un.exe, so that it can remove
+# itself) to end.
 uninstall() {
   touch "$work/uninstalling"
   wine "$(unix "$1")/uninstall.exe" /S
   # On a busy machine that copy may not have started yet when wine returns: wait until it
-  # runs, or has been and gone (its file in %TEMP% is newer than the start), then for it
-  # to end.
+  # runs, or has been and gone (its file is newer than this start), then for it to end.
   eventually copy_started || return 1
   eventually copy_ended
 }
 copy_started() {
-  pgrep -f 'Au_\.exe' >/dev/null ||
-    [ -n "$(find "$WINEPREFIX/drive_c" -name Au_.exe -cnewer "$work/uninstalling" 2>/dev/null)" ]
+  pgrep -f 'nsu.*Un\.exe' >/dev/null ||
+    [ -n "$(find "$WINEPREFIX/drive_c" -name Un.exe -cnewer "$work/uninstalling" 2>/dev/null)" ]
 }
-copy_ended() { ! pgrep -f 'Au_\.exe' >/dev/null; }
+copy_ended() { ! pgrep -f 'nsu.*Un\.exe' >/dev/null; }
 # The installed folder's files, one a line, sorted.
 installed_files() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | sort); }
 # Value $1 of the uninstall entry, as "TYPE VALUE".
