@@ -29,7 +29,7 @@ wait_exit() {
     status=hang
     return 1
   fi
-  wait "$1"
+  wait "$1" 2>/dev/null  # its status; a process this shell did not start has none
   status=$?
 }
 
