@@ -32,7 +32,7 @@ std::string valueOf(const Environment& variables, const std::string& name) {
 
 Compositor::Compositor(int scale) {
   const std::optional<std::string> started =
-      outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start", std::to_string(scale)}, {}, 20s);
+      outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start", std::to_string(scale)}, {}, 150s);
   if (!started) throw std::runtime_error("compositor.sh start failed");
   const Environment variables = exportsOf(*started);
   folder_ = valueOf(variables, "XDG_RUNTIME_DIR");

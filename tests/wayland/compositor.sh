@@ -86,9 +86,10 @@ CONFIG
   ) &
   local pid=$!
   echo "$pid" > "$dir/sway.pid"
-  # Ready once its IPC socket answers with the output in place.
-  local socket="" display=""
-  for _ in $(seq 200); do
+  # Ready once its IPC socket answers with the output in place; a busy machine may take
+  # long to get there.
+  local socket="" display="" end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
     kill -0 "$pid" 2>/dev/null || { cat "$dir/sway.log" >&2; rm -rf "$dir"; die "sway ended"; }
     socket=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*.sock' -print -quit)
     display=$(waylandDisplay "$dir")

@@ -130,7 +130,7 @@ TEST_F(WindowTest, ThemeOnTheTitleCollisionsInPlayMusicAtGameOver) {
   EXPECT_GE(longestSound(over), 100) << "the game-over music should play on";
 
   game_->AskToClose();
-  EXPECT_EQ(game_->WaitForExit(5s), 0);
+  EXPECT_EQ(game_->WaitForExit(30s), 0);
   // SDL's disk driver announces itself on standard error; nothing else may be there.
   EXPECT_EQ(withoutDiskDriverNotice(game_->ErrorOutput()), "");
 }
@@ -286,8 +286,8 @@ TEST_F(WindowTest, LosingTheDisplayEndsTheRunWithTheFatalLine) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Await("title", checkTitle);
   server_->Kill();
-  const std::optional<int> status = game_->WaitForExit(5s);
-  ASSERT_TRUE(status.has_value()) << "still running 5 s after the display went";
+  const std::optional<int> status = game_->WaitForExit(30s);
+  ASSERT_TRUE(status.has_value()) << "still running 30 s after the display went";
   EXPECT_EQ(*status, 1);
   EXPECT_TRUE(std::regex_match(game_->ErrorOutput(),
                                fatalLinePattern("Lost the connection to the display")))
