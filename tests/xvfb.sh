@@ -3,7 +3,8 @@
 #
 #   xvfb_start WxH   starts Xvfb with one screen of that size on a display number of its own
 #                    choosing, exports DISPLAY for it and leaves its pid in $xvfb; fails,
-#                    saying so, if it has not reported its display within 10 s
+#                    saying so, if it has not reported its display within 2 minutes (a
+#                    bound for a busy machine: it goes on as soon as the server reports)
 #   xvfb_stop        ends it (nothing when none runs)
 xvfb=
 
@@ -13,7 +14,7 @@ xvfb_start() {
   exec {fd}<> <(:)
   Xvfb -displayfd "$fd" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
-  if ! read -r -t 10 -u "$fd" number; then
+  if ! read -r -t 120 -u "$fd" number; then
     exec {fd}>&-
     echo "Xvfb did not start" >&2
     xvfb_stop

@@ -167,7 +167,9 @@ trap cleanup EXIT
 xvfb_start 1024x768
 SDL_AUDIODRIVER=dummy LD_DEBUG=files "${run[@]}" "$exe" 2>"$work/ld.log" &
 game=$!
-for _ in $(seq 600); do
+# Until the window shows, for as long as a busy machine may take.
+end=$((SECONDS + 120))
+while [ $SECONDS -lt $end ]; do
   xwininfo -root -tree 2>/dev/null | grep -q '"Kolvex"' && break
   sleep 0.1
 done

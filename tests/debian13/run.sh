@@ -78,7 +78,9 @@ for variant in "${variants[@]}"; do
   SDL_AUDIODRIVER=dummy inRoot env LD_DEBUG=files ${gameEnv[$variant]} /usr/games/kolvex \
     2>"$build/ld-$variant.log" &
   game=$!
-  for _ in $(seq 300); do
+  # Until the window shows, for as long as a busy machine may take.
+  end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
     xwininfo -root -tree 2>/dev/null | grep -q '"Kolvex"' && break
     sleep 0.1
   done

@@ -166,7 +166,7 @@ TEST_F(StallTest, AStoppedSecondRunsOneTickNotABurstAndTheCadenceGoesOn) {
   std::cout << log_.str();  // the figures, for a failure and for the record
 
   game.AskToClose();
-  EXPECT_EQ(game.WaitForExit(5s), 0);
+  EXPECT_EQ(game.WaitForExit(30s), 0);
   EXPECT_EQ(game.ErrorOutput(), "");
 }
 

@@ -31,11 +31,11 @@ std::string valueOf(const Environment& variables, const std::string& name) {
 }  // namespace
 
 Compositor::Compositor(int scale) {
-  Take(outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start", std::to_string(scale)}, {}, 20s));
+  Take(outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start", std::to_string(scale)}, {}, 150s));
 }
 
 Compositor::Compositor(Mutter) {
-  Take(outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start-mutter"}, {}, 20s));
+  Take(outputOf({KOLVEX_COMPOSITOR_SCRIPT, "start-mutter"}, {}, 150s));
 }
 
 void Compositor::Take(const std::optional<std::string>& started) {

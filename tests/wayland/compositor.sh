@@ -97,9 +97,10 @@ CONFIG
   ) &
   local pid=$!
   echo "$pid" > "$dir/compositor.pid"
-  # Ready once its IPC socket answers with the output in place.
-  local socket="" display=""
-  for _ in $(seq 200); do
+  # Ready once its IPC socket answers with the output in place; a busy machine may take
+  # long to get there.
+  local socket="" display="" end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
     kill -0 "$pid" 2>/dev/null || { cat "$dir/sway.log" >&2; rm -rf "$dir"; die "sway ended"; }
     socket=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*.sock' -print -quit)
     display=$(waylandDisplay "$dir")
@@ -146,8 +147,8 @@ startMutter() {
         exec mutter --headless --wayland --no-x11 --wayland-display wayland-mutter \
           --virtual-monitor '"${outputWidth}x${outputHeight}"
   ) &
-  local session=$!
-  for _ in $(seq 200); do
+  local session=$! end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
     kill -0 "$session" 2>/dev/null || { cat "$dir/mutter.log" >&2; rm -rf "$dir"; die "mutter ended"; }
     [ -S "$dir/wayland-mutter" ] && [ -s "$dir/compositor.pid.new" ] && break
     sleep 0.05

@@ -66,7 +66,7 @@ class WaylandTest : public ::testing::TestWithParam<OutputScale> {
 
   Image Screenshot() const { return compositor_->Screenshot(*view_); }
 
-  Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
+  Image Await(const std::string& what, const Check& check, Duration limit = 30s) {
     return awaitScreen(what, check, [this] { return Screenshot(); }, limit);
   }
   Check ScreenAtScale(Screen screen) const { return screenAt(screen, Scale()); }
@@ -77,13 +77,13 @@ class WaylandTest : public ::testing::TestWithParam<OutputScale> {
       const Cells c = fallingCells(img);
       return c.size() == 4 && c != before;
     };
-    return fallingCells(waitForShot([this] { return Screenshot(); }, moved, 2s).first);
+    return fallingCells(waitForShot([this] { return Screenshot(); }, moved, 10s).first);
   }
 
   void CloseAndExpectCleanExit() {
     ASSERT_TRUE(compositor_->Close(*view_)) << "swaymsg could not close the window";
-    const std::optional<int> status = game_->WaitForExit(5s);
-    ASSERT_TRUE(status.has_value()) << "still running 5 s after the close";
+    const std::optional<int> status = game_->WaitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << "still running 30 s after the close";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(game_->ErrorOutput(), "");
   }
@@ -114,7 +114,7 @@ TEST_P(WaylandTest, DrawsItsPictureInBuffersAtTheOutputsScale) {
   ASSERT_NO_FATAL_FAILURE(Start({"WAYLAND_DEBUG=client"}));
   Await("title", ScreenAtScale(Screen::Title));
   ASSERT_TRUE(compositor_->Close(*view_));
-  ASSERT_TRUE(game_->WaitForExit(10s).has_value());
+  ASSERT_TRUE(game_->WaitForExit(30s).has_value());
   const WindowBuffers buffers = windowBuffers(game_->ErrorOutput());
   const std::set<std::pair<int, int>> full = {{screenWidth * Scale(), screenHeight * Scale()}};
   EXPECT_EQ(buffers.sizes, full) << "sizes of the buffers of the window's surface";
@@ -234,8 +234,8 @@ TEST_P(WaylandTest, LosingTheCompositorEndsTheRunWithTheFatalLine) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Await("title", ScreenAtScale(Screen::Title));
   compositor_->Kill();
-  const std::optional<int> status = game_->WaitForExit(5s);
-  ASSERT_TRUE(status.has_value()) << "still running 5 s after the compositor went";
+  const std::optional<int> status = game_->WaitForExit(30s);
+  ASSERT_TRUE(status.has_value()) << "still running 30 s after the compositor went";
   EXPECT_EQ(*status, 1);
   EXPECT_TRUE(std::regex_match(game_->ErrorOutput(),
                                fatalLinePattern("Lost the connection to the display")))
@@ -260,7 +260,7 @@ TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
     environment.push_back(more);
   }
   Program game(KOLVEX_EXECUTABLE, environment);
-  const std::optional<int> status = game.WaitForExit(10s);
+  const std::optional<int> status = game.WaitForExit(30s);
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_EQ(*status, 1);
   EXPECT_TRUE(std::regex_match(

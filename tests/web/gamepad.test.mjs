@@ -55,7 +55,14 @@ describe('a game controller in the browser', () => {
     await game.stepFrames();
     const before = (await shown(game, 'playing')).cells;
     await game.frames(8);
-    assert.deepEqual((await shown(game, 'playing')).cells, before, 'the other pad moved it');
+    // Gravity may take it a row in those 8 ticks, by when the busy page got to them; the
+    // other pad's Down would take it 8, its Left a column, its A turn it.
+    const after = (await shown(game, 'playing')).cells;
+    const fallen = before.map(([column, row]) => [column, row + 1]);
+    assert.ok(
+      [before, fallen].some((cells) => JSON.stringify(cells) === JSON.stringify(after)),
+      `the other pad moved it: ${JSON.stringify(before)} to ${JSON.stringify(after)}`,
+    );
     await other.hold();
   });
 

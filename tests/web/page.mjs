@@ -14,6 +14,8 @@ import { tabKinds } from './engines.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
+// Milliseconds of one of the game's ticks (60 a second: portable/tick_clock.h).
+const tick = 1000 / 60;
 export const builtFolder = process.env.KOLVEX_WEB ?? path.join(root, 'build-web');
 
 // The game's WebAssembly, as the built page holds it, and its facts (web/facts.js).
@@ -309,7 +311,7 @@ export class GamePage {
 
   // Resolves once fn(arg) is true in the page, polled every 20 ms; a page on its way to
   // the next one is asked again.
-  async until(fn, arg, timeout = 10000) {
+  async until(fn, arg, timeout = 60000) {
     const end = Date.now() + timeout;
     while (!(await this.evaluate(fn, arg).catch(() => false))) {
       if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
@@ -322,16 +324,25 @@ export class GamePage {
     await this.until(() => performance.getEntriesByName('kolvex-first-frame').length > 0);
   }
 
-  // Waits for n animation frames of the page (or, once it steps its frames, runs them).
+  // Waits for n animation frames of the page whose timestamps span at least n of the
+  // game's ticks (or, once it steps its frames, runs them). The game runs a tick only in a
+  // frame one falls due in, and a busy browser can give frames closer together than that
+  // (or a stall, which the game makes up with one tick): counting frames alone, a key held
+  // over them might never reach a tick.
   async frames(n) {
     await this.evaluate(
-      (count) =>
+      ([count, span]) =>
         window.kolvexTestStep?.(count) ??
         new Promise((resolve) => {
-          const step = () => (--count <= 0 ? resolve() : requestAnimationFrame(step));
+          let first = null;
+          const step = (time) => {
+            first ??= time;
+            if (--count <= 0 && time - first >= span) resolve();
+            else requestAnimationFrame(step);
+          };
           requestAnimationFrame(step);
         }),
-      n,
+      [n, n * tick],
     );
   }
 
@@ -339,19 +350,19 @@ export class GamePage {
   // the last by its timestamp, so that the game runs one tick a frame however slowly the
   // test reads it (a piece held down falls 20 rows in a third of a second).
   async stepFrames() {
-    await this.evaluate(() => {
+    await this.evaluate((step) => {
       const waiting = [];
       let now = performance.now();
       window.requestAnimationFrame = (callback) => waiting.push(callback);
       window.kolvexTestStep = async (count) => {
         for (let i = 0; i < count; i++) {
-          now += 1000 / 60;
+          now += step;
           for (const callback of waiting.splice(0)) callback(now);
           // Room for the events that came in between.
           await new Promise((resolve) => setTimeout(resolve));
         }
       };
-    });
+    }, tick);
   }
 
   // Holds a key (its KeyboardEvent.code) over a few frames, so that the once-a-frame

@@ -10,6 +10,9 @@
 
 namespace kolvex::testing {
 
+// Milliseconds of a tick: the game shows one frame per tick, 60 a second.
+constexpr int tickMs = 1000 / 60;
+
 FramePace measureFramePace(const std::string& displayName, Window window,
                            std::chrono::milliseconds span) {
   // A connection of its own: its event queue holds nothing but these reports.
@@ -48,7 +51,10 @@ FramePace measureFramePace(const std::string& displayName, Window window,
   pace.seconds = double(stamps.back() - stamps.front()) / 1000;
   for (std::size_t i = 1; i < stamps.size(); ++i) {
     const auto gap = static_cast<int>(stamps[i] - stamps[i - 1]);
-    if (gap < 4) ++pace.shortGaps;
+    // A frame late by most of a tick (a busy machine) is followed at once by the next
+    // tick's, on time: that gap is short, but no frame came before its tick.
+    const auto twoGaps = i > 1 ? static_cast<int>(stamps[i] - stamps[i - 2]) : gap;
+    if (gap < 4 && twoGaps < 2 * tickMs - 4) ++pace.shortGaps;
     if (gap > pace.longestGapMs) pace.longestGapMs = gap;
   }
   return pace;

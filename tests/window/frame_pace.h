@@ -16,7 +16,8 @@ struct FramePace {
   int frames = 0;      // damage reports, the pieces of one drawing request counted once
   double seconds = 0;  // from the first frame to the last, on the server's clock
   int gaps = 0;        // frames - 1
-  int shortGaps = 0;   // gaps under 4 ms: a frame presented before its tick could be due
+  int shortGaps = 0;   // gaps under 4 ms not after a late frame: a frame presented before
+                       // its tick could be due
   int longestGapMs = 0;
   double FramesPerSecond() const { return seconds > 0 ? gaps / seconds : 0; }
   double ShortShare() const { return gaps > 0 ? double(shortGaps) / gaps : 0; }

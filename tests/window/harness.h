@@ -38,7 +38,7 @@ class XServer {
   // Runs a program with DISPLAY set to this server, feeding it input on standard input;
   // returns its exit status (-1 when it did not end normally within the time).
   int Run(const std::vector<std::string>& argv, const std::string& input = {},
-          Duration limit = 10s) const;
+          Duration limit = 60s) const;
 
  private:
   pid_t pid_ = -1;
@@ -63,7 +63,7 @@ class RunningGame {
   RunningGame& operator=(const RunningGame&) = delete;
 
   // Waits for the mapped top-level window titled "Kolvex"; 0 if none came.
-  Window FindWindow(Duration limit = 10s);
+  Window FindWindow(Duration limit = 60s);
   Window Id() const { return window_; }
   WindowFacts Facts() const;
   // The process that owns the window, from its _NET_WM_PID; -1 if it names none.
@@ -73,7 +73,7 @@ class RunningGame {
   // Takes screenshots until one satisfies the condition or the time is up; returns the
   // last one either way, and whether it passed.
   std::pair<Image, bool> WaitFor(const std::function<bool(const Image&)>& condition,
-                                 Duration limit = 5s) const;
+                                 Duration limit = 30s) const;
 
   // Real key presses (XTest through xdotool) to the focused game window.
   void Press(const std::string& key, Duration hold = pressHold) const;
@@ -90,7 +90,7 @@ class RunningGame {
   // What a window manager sends for the close button or Alt+F4: WM_DELETE_WINDOW.
   void AskToClose() const;
   // The exit status, or nullopt if it is still running after the time (or was killed).
-  std::optional<int> WaitForExit(Duration limit = 5s);
+  std::optional<int> WaitForExit(Duration limit = 30s);
   std::string ErrorOutput() const;
   bool Running();
 

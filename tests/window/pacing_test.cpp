@@ -43,7 +43,7 @@ TEST(FramePacing, OneFramePerTickSixtyASecondOnTheTitleAndInPlay) {
   expectSteady(server.Name(), game.Id(), "playing");
 
   game.AskToClose();
-  EXPECT_EQ(game.WaitForExit(5s), 0);
+  EXPECT_EQ(game.WaitForExit(30s), 0);
 }
 
 }  // namespace

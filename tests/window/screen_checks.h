@@ -92,7 +92,7 @@ inline int topRow(const Cells& cells) {
 // last one either way, and whether it passed. A shot of no pixels never passes.
 inline std::pair<Image, bool> waitForShot(const std::function<Image()>& shoot,
                                           const std::function<bool(const Image&)>& condition,
-                                          Duration limit = 5s) {
+                                          Duration limit = 30s) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     Image shot = shoot();
@@ -105,7 +105,7 @@ inline std::pair<Image, bool> waitForShot(const std::function<Image()>& shoot,
 // Waits until the screen passes the check; otherwise fails the test, keeping the last
 // screenshot in a file named for the test.
 inline Image awaitScreen(const std::string& what, const Check& check,
-                         const std::function<Image()>& shoot, Duration limit = 5s) {
+                         const std::function<Image()>& shoot, Duration limit = 30s) {
   auto [shot, ok] = waitForShot(shoot, [&](const Image& img) { return check(img).empty(); }, limit);
   if (!ok) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

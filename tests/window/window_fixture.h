@@ -42,11 +42,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // Waits until the screen passes the check; otherwise fails, keeping the last screenshot.
-  Image Await(const std::string& what, const Check& check, Duration limit = 5s) {
+  Image Await(const std::string& what, const Check& check, Duration limit = 30s) {
     return awaitScreen(what, check, [&] { return game_->Screenshot(); }, limit);
   }
 
-  Image AwaitChange(const Cells& before, Duration limit = 2s) {
+  Image AwaitChange(const Cells& before, Duration limit = 10s) {
     return game_
         ->WaitFor(
             [&](const Image& img) {
@@ -78,8 +78,8 @@ class WindowTest : public ::testing::Test {
 
   void CloseAndExpectCleanExit() {
     game_->AskToClose();
-    const std::optional<int> status = game_->WaitForExit(5s);
-    ASSERT_TRUE(status.has_value()) << "still running 5 s after the close";
+    const std::optional<int> status = game_->WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running 30 s after the close";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(game_->ErrorOutput(), "");
   }

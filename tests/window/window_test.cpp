@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,12 +50,24 @@ class SoundOutput {
     std::ifstream in(path_, std::ios::binary | std::ios::ate);
     return in ? static_cast<long>(in.tellg()) / 4 : 0;
   }
+  // Waits until `length` of output has been written since frame `from`: the stretch a
+  // check reads, counted in what the game played, not in the test's time, which runs
+  // ahead of a busy game. False if it never comes.
+  bool AwaitPlayed(long from, std::chrono::milliseconds length) const {
+    const long frames = framesPerSecond * length.count() / 1000;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (Now() < from + frames) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
   // The loudest sample of each 10 ms stretch from frame `from` on.
   std::vector<int> Peaks(long from) const {
     std::ifstream in(path_, std::ios::binary);
     in.seekg(from * 4);
     std::vector<int> peaks;
-    std::int16_t block[441 * 2];
+    std::int16_t block[framesPerSecond / 100 * 2];
     while (in.read(reinterpret_cast<char*>(block), sizeof block)) {
       int peak = 0;
       for (const std::int16_t v : block) peak = std::max(peak, std::abs(static_cast<int>(v)));
@@ -64,6 +77,7 @@ class SoundOutput {
   }
 
  private:
+  static constexpr long framesPerSecond = 44100;
   std::string path_;
 };
 
@@ -89,34 +103,36 @@ TEST_F(WindowTest, ThemeOnTheTitleCollisionsInPlayMusicAtGameOver) {
   ASSERT_NO_FATAL_FAILURE(Start({}, sound.Environment()));
   Await("title", checkTitle);
   const long titleFrom = sound.Now();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(sound.AwaitPlayed(titleFrom, 1500ms)) << "no sound written on the title";
   const std::vector<int> title = sound.Peaks(titleFrom);
   EXPECT_GE(audibleStretches(title), static_cast<int>(title.size()) * 8 / 10)
       << "the theme should play on the title screen";
 
   game_->Press("Return");
   Await("playing", checkFreshPlay);
-  std::this_thread::sleep_for(200ms);  // what was already mixed when Enter came
+  // Past what was already mixed when Enter came.
+  ASSERT_TRUE(sound.AwaitPlayed(sound.Now(), 200ms)) << "no sound written in play";
   const long playFrom = sound.Now();
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(sound.AwaitPlayed(playFrom, 300ms)) << "no sound written in play";
   EXPECT_EQ(audibleStretches(sound.Peaks(playFrom)), 0) << "the theme should stop in play";
 
   // Down brings pieces to the floor; each lock rings the short collision sound.
   game_->KeyDown("Down");
-  std::this_thread::sleep_for(2500ms);
+  const bool played = sound.AwaitPlayed(playFrom, 2500ms);
   game_->KeyUp("Down");
+  ASSERT_TRUE(played) << "no sound written while Down was held";
   const std::vector<int> locks = sound.Peaks(playFrom);
   EXPECT_GT(audibleStretches(locks), 0) << "no collision sound";
   EXPECT_LE(longestSound(locks), 25) << "the collision sound lasts about 0.14 s";
 
   PlayToGameOver();
   const long overFrom = sound.Now();
-  std::this_thread::sleep_for(2000ms);
+  ASSERT_TRUE(sound.AwaitPlayed(overFrom, 2000ms)) << "no sound written at game over";
   const std::vector<int> over = sound.Peaks(overFrom);
   EXPECT_GE(longestSound(over), 100) << "the game-over music should play on";
 
   game_->AskToClose();
-  EXPECT_EQ(game_->WaitForExit(5s), 0);
+  EXPECT_EQ(game_->WaitForExit(30s), 0);
   // SDL's disk driver announces itself on standard error; nothing else may be there.
   EXPECT_EQ(withoutDiskDriverNotice(game_->ErrorOutput()), "");
 }
@@ -272,8 +288,8 @@ TEST_F(WindowTest, LosingTheDisplayEndsTheRunWithTheFatalLine) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Await("title", checkTitle);
   server_->Kill();
-  const std::optional<int> status = game_->WaitForExit(5s);
-  ASSERT_TRUE(status.has_value()) << "still running 5 s after the display went";
+  const std::optional<int> status = game_->WaitForExit(30s);
+  ASSERT_TRUE(status.has_value()) << "still running 30 s after the display went";
   EXPECT_EQ(*status, 1);
   EXPECT_TRUE(std::regex_match(game_->ErrorOutput(),
                                fatalLinePattern("Lost the connection to the display")))

@@ -59,15 +59,21 @@ install() {
   status=$?
 }
 # Runs the uninstaller in Windows folder $1 as its entry says, silently, and waits for the
-# copy of itself that it starts from %TEMP% (so that it can remove itself) to end.
+# copy of itself that it starts from %TEMP% (~nsuN.tmp\Un.exe, so that it can remove
+# itself) to end.
 uninstall() {
+  touch "$work/uninstalling"
   wine "$(unix "$1")/uninstall.exe" /S
-  # On a busy machine that copy may not have started yet when wine returns: wait for it to
-  # show (or to have been and gone), then for it to end.
-  for _ in $(seq 50); do pgrep -f 'Au_\.exe' >/dev/null && break; sleep 0.1; done
-  for _ in $(seq 100); do pgrep -f 'Au_\.exe' >/dev/null || return 0; sleep 0.2; done
-  return 1
+  # On a busy machine that copy may not have started yet when wine returns: wait until it
+  # runs, or has been and gone (its file is newer than this start), then for it to end.
+  eventually copy_started || return 1
+  eventually copy_ended
 }
+copy_started() {
+  pgrep -f 'nsu.*Un\.exe' >/dev/null ||
+    [ -n "$(find "$WINEPREFIX/drive_c" -name Un.exe -cnewer "$work/uninstalling" 2>/dev/null)" ]
+}
+copy_ended() { ! pgrep -f 'nsu.*Un\.exe' >/dev/null; }
 # The installed folder's files, one a line, sorted.
 installed_files() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | sort); }
 # Value $1 of the uninstall entry, as "TYPE VALUE".
@@ -156,32 +162,36 @@ check_installed "$default" "default folder"
 
 # The game as the player starts it: from the Start menu's shortcut.
 wine start "$(winepath -w "$startMenu/Kolvex.lnk")" >"$work/game.out" 2>&1
-window=$(find_window 60)
+window=$(find_window)
 check "the Start-menu shortcut starts the game: its window appears" $?
 shows_title "$window"
 check "the installed game shows the title screen" $? "$(reading problem)"
 
-# While it runs its files cannot be replaced or removed: both refuse, and say so.
-before=$(cd "$(unix "$default")" && find . -type f -exec sha256sum {} + | sort)
-install
-check "an install while the game runs refuses with status 2" "$([ "$status" = 2 ]; echo $?)" \
-  "status $status"
-wine "$(unix "$default")/uninstall.exe" /S "_?=$default"
-status=$?
-check "an uninstall while the game runs refuses with status 2" "$([ "$status" = 2 ]; echo $?)" \
-  "status $status"
-# The uninstaller as the entry starts it, whose status is its copy's, unseen.
-uninstall "$default"
-after=$(cd "$(unix "$default")" && find . -type f -exec sha256sum {} + | sort)
-[ "$before" = "$after" ] && [ "$(entry InstallLocation)" = "REG_SZ $default" ] &&
-  [ -f "$startMenu/Kolvex.lnk" ]
-check "and they leave every file, the shortcut and the entry as they were" $?
+# While it runs its files cannot be replaced or removed: both refuse, and say so. Tried
+# only once its window shows that it runs.
+while_running=(
+  "an install while the game runs refuses with status 2"
+  "an uninstall while the game runs refuses with status 2"
+  "and they leave every file, the shortcut and the entry as they were"
+)
 if [ -n "$window" ]; then
-  game=$(pgrep -n -f 'kolvex\.exe')
-  xdotool mousemove --window "$window" 100 200 click 1 sleep 0.3 keydown alt keydown F4 \
-    sleep 0.1 keyup F4 keyup alt 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
-  kill "$game" 2>/dev/null
+  before=$(cd "$(unix "$default")" && find . -type f -exec sha256sum {} + | sort)
+  install
+  check "${while_running[0]}" "$([ "$status" = 2 ]; echo $?)" "status $status"
+  wine "$(unix "$default")/uninstall.exe" /S "_?=$default"
+  status=$?
+  check "${while_running[1]}" "$([ "$status" = 2 ]; echo $?)" "status $status"
+  # The uninstaller as the entry starts it, whose status is its copy's, unseen.
+  uninstall "$default"
+  after=$(cd "$(unix "$default")" && find . -type f -exec sha256sum {} + | sort)
+  [ "$before" = "$after" ] && [ "$(entry InstallLocation)" = "REG_SZ $default" ] &&
+    [ -f "$startMenu/Kolvex.lnk" ]
+  check "${while_running[2]}" $?
+  # The game's own process, as its window names it: not any kolvex.exe on the machine.
+  game=$(xdotool getwindowpid "$window" 2>/dev/null)
+  [ -n "$game" ] && close_game "$window" "$game"
+else
+  for name in "${while_running[@]}"; do check "$name" 1 "the game never ran"; done
 fi
 wineserver -w
 

@@ -82,7 +82,7 @@ check "the installed kolvex.exe is the zip's signed one" $?
 
 wine "$folder/kolvex.exe" >"$work/game.out" 2>&1 &
 game=$!
-window=$(find_window 60)
+window=$(find_window)
 check "the signed kolvex.exe opens its window under Wine" $?
 shows_title "$window"
 check "and shows the title screen" $? "$(reading problem)"

@@ -58,6 +58,8 @@ winexe=$(winepath -w "$exe" 2>/dev/null)
 . "$(dirname "$0")/window.sh"
 
 # Whether the falling piece shows where pieces enter: a cell in columns 3 to 6, rows 0 to 3.
+# Whether the window shows something other than the title screen.
+not_title() { read_window "$window" && ! reads_as title 1; }
 piece_entering() {
   local cell column row
   for cell in $(reading cells); do
@@ -70,7 +72,7 @@ piece_entering() {
 # --- Started from a shell, output to files: the window, the screens, a polite close ---
 wine "$exe" >"$work/run.out" 2>"$work/run.err" &
 game=$!
-window=$(find_window 60)
+window=$(find_window)
 check "window Kolvex appears" $?
 [ -n "$window" ] || { cat "$work/run.err" >&2; finish wine; }
 
@@ -78,14 +80,10 @@ size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {p
 [ "$size" = 200x400 ]
 check "window is 200 x 400" $? "$size"
 
-# The first frames may still be on their way: give the title screen a moment.
-title=1
-for _ in $(seq 20); do
-  read_window "$window" && reads_as title 1 && { title=0; break; }
-  sleep 0.25
-done
+# The first frames may still be on their way.
+shows_title "$window"
 check "the title screen shows, its picture, texts and background as the core draws them" \
-  $title "$(reading problem)"
+  $? "$(reading problem)"
 
 # One frame per tick, 60 a second, as counted from outside over 10 s: no frame drawn and
 # shown before its tick is due (the loop's sleep once came back early here).
@@ -107,13 +105,13 @@ frame_steady "title screen"
 # only a click does that; the game ignores the mouse. It samples the keys once a frame,
 # so Enter is held for several frames. Pressed again if the first one came too early.
 playing=1
+in_play() { read_window "$window" && reads_as playing 1 && piece_entering; }
 for _ in 1 2 3; do
   xdotool mousemove --window "$window" 100 200 click 1 sleep 0.3 keydown Return sleep 0.2 \
     keyup Return
-  for _ in $(seq 8); do
-    sleep 0.25
-    read_window "$window" && reads_as playing 1 && piece_entering && { playing=0; break 2; }
-  done
+  # Until the game has left the title screen: a press it did not get leaves it there, so
+  # the wait for that is shorter.
+  slow_wait=15 eventually not_title && { eventually in_play && playing=0; break; }
 done
 # The whole playing screen as the core draws it: the start prompt is gone too.
 check "Enter starts the game: the playing screen, its piece where pieces enter" $playing \
@@ -141,14 +139,11 @@ check "alone on its console it frees it: the error is not seen" "$((1 - $?))"
 # "start" opens a console window for the program; the program closes it.
 wine start /wait "$winexe" >"$work/start.out" 2>"$work/start.err" &
 starter=$!
-window=$(find_window 60)
+window=$(find_window)
 check "started with a console of its own, the window appears" $?
-console=1
-for _ in $(seq 25); do
-  xwininfo -root -children | grep -q '("conhost.exe"' || { console=0; break; }
-  sleep 0.2
-done
-check "and the console window is gone" $console
+no_console() { ! xwininfo -root -children | grep -q '("conhost.exe"'; }
+eventually no_console
+check "and the console window is gone" $?
 close_game "$window" "$starter"
 check "that one also ends with status 0" "$([ "$status" = 0 ]; echo $?)" "status $status"
 
@@ -160,20 +155,16 @@ wineserver -w
 start_sized() {
   wine "$exe" >"$work/$1.out" 2>"$work/$1.err" &
   game=$!
-  window=$(find_window 60)
+  window=$(find_window)
   size=$([ -n "$window" ] && xwininfo -id "$window" |
          awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
 }
 start_sized dpi
 [ "$size" = 400x800 ]
 check "at 192 DPI the window is 400 x 800" $? "$size"
-doubled=1
-for _ in $(seq 20); do
-  [ -n "$window" ] || break
-  read_window "$window" && reads_as title 2 && [ "$(reading crisp)" = yes ] && { doubled=0; break; }
-  sleep 0.25
-done
-check "and shows the title screen twice the size, each of its pixels a 2 x 2 block" $doubled \
+doubled() { read_window "$window" && reads_as title 2 && [ "$(reading crisp)" = yes ]; }
+[ -n "$window" ] && eventually doubled
+check "and shows the title screen twice the size, each of its pixels a 2 x 2 block" $? \
   "$(reading problem)"
 [ -n "$window" ] && close_game "$window" "$game"
 

@@ -3,16 +3,23 @@
 # reading its pixels with the screen reader. The caller sets $work (a scratch folder) and
 # $reader (the screen reader's command).
 
-# Waits up to $2 seconds for a visible window named exactly Kolvex; prints its id.
-find_window() {
-  local end=$((SECONDS + $1)) id
-  while [ $SECONDS -lt "$end" ]; do
-    id=$(xdotool search --onlyvisible --name '^Kolvex$' 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.2
+# How long, in seconds, the tests wait for what Wine does: its windows took half a minute
+# to appear on two busy cores. A bound, not a pause: every wait polls for its state.
+slow_wait=120
+
+# Polls "$@" every quarter second until it succeeds, for up to $slow_wait seconds.
+eventually() {
+  local end=$((SECONDS + slow_wait))
+  until "$@"; do
+    [ $SECONDS -lt "$end" ] || return 1
+    sleep 0.25
   done
-  return 1
 }
+
+# The id of a visible window named exactly Kolvex, printed; false when there is none.
+visible_window() { xdotool search --onlyvisible --name '^Kolvex$' 2>/dev/null | head -n 1 | grep .; }
+# Waits for one; prints its id.
+find_window() { eventually visible_window; }
 
 # Waits up to $2 seconds for process $1 to end; its status (or "hang") lands in $status.
 wait_exit() {
@@ -22,7 +29,7 @@ wait_exit() {
     status=hang
     return 1
   fi
-  wait "$1"
+  wait "$1" 2>/dev/null  # its status; a process this shell did not start has none
   status=$?
 }
 
@@ -33,7 +40,7 @@ close_game() {
   for _ in 1 2 3; do
     xdotool mousemove --window "$1" 100 200 click 1 sleep 0.3 keydown alt keydown F4 \
       sleep 0.1 keyup F4 keyup alt 2>/dev/null
-    wait_exit "$2" 10 && return 0
+    wait_exit "$2" 30 && return 0
   done
   kill "$2" 2>/dev/null
   return 1
@@ -49,14 +56,9 @@ read_window() {
 reading() { sed -n "s/^$1 //p" "$work/screen" 2>/dev/null; }
 # Whether the last reading is screen $1 at scale $2.
 reads_as() { [ "$(reading screen)" = "$1" ] && [ "$(reading scale)" = "$2" ]; }
-# Whether window $1 shows the title screen at scale 1 within 5 s (the first frames may
-# still be on their way).
+# Whether window $1 shows the title screen at scale 1 (the first frames may still be on
+# their way).
 shows_title() {
-  local _
-  for _ in $(seq 20); do
-    [ -n "$1" ] || return 1
-    read_window "$1" && reads_as title 1 && return 0
-    sleep 0.25
-  done
-  return 1
+  [ -n "$1" ] && eventually reads_title "$1"
 }
+reads_title() { read_window "$1" && reads_as title 1; }
