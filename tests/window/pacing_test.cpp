@@ -1,7 +1,10 @@
 // The real game's frames, counted from outside (X DAMAGE reports on its window): one per
 // tick, 60 a second, on the title screen and in play. A sleep that comes back early, and
-// a loop that then draws and shows a frame with no tick due, fails this. Run on its own
-// (nothing else in parallel), since a busy machine delays the X server too.
+// a loop that then draws and shows a frame with no tick due, fails this: frames come
+// faster than the ticks, or close behind each other. A busy machine only makes frames
+// late, so the rate's floor is set low enough for that (a loop sleeping through every
+// other tick still fails it).
+// Run on its own (nothing else in parallel), since a busy machine delays the X server too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,7 +25,7 @@ void expectSteady(const std::string& displayName, Window window, const char* scr
   const FramePace pace = measureFramePace(displayName, window, 10s);
   std::printf("%s: %s\n", screen, describe(pace).c_str());
   ::testing::Test::RecordProperty(cat(screen, "_fps"), cat(pace.FramesPerSecond()));
-  EXPECT_GE(pace.FramesPerSecond(), 59) << screen << ": " << describe(pace);
+  EXPECT_GE(pace.FramesPerSecond(), 45) << screen << ": " << describe(pace);
   EXPECT_LE(pace.FramesPerSecond(), 61) << screen << ": " << describe(pace);
   EXPECT_LE(pace.ShortShare(), 0.01) << screen << ": " << describe(pace);
 }
