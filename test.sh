@@ -11,7 +11,7 @@ cmake --build --preset test
 # one pinned in package-lock.json; tools/format.sh lays them out). The same for the page's
 # JavaScript, the scripts inline in its HTML pages too: ESLint's checks and Prettier's
 # layout, pinned there as well.
-npm ci --no-audit --no-fund --loglevel=error
+tools/npm-ci.sh
 tools/format.sh --check
 git ls-files '*.js' '*.mjs' '*.html' | xargs node_modules/.bin/eslint --max-warnings 0
 git ls-files '*.js' '*.mjs' '*.html' | xargs node_modules/.bin/prettier --check --log-level warn

@@ -8,12 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 formatter=node_modules/.bin/clang-format
 # The one package-lock.json names, installed anew when node_modules holds another.
-package=@wasm-fmt/clang-format
-locked=$(node -p "require('./package-lock.json').packages['node_modules/$package'].version")
-installed=$(node -p "require('./node_modules/$package/package.json').version" 2>/dev/null || true)
-if [ ! -x "$formatter" ] || [ "$installed" != "$locked" ]; then
-  npm ci --no-audit --no-fund --loglevel=error
-fi
+tools/npm-ci.sh
 case "${1:-}" in
   "") git ls-files -z '*.cpp' '*.h' | xargs -0 "$formatter" -i ;;
   --check) git ls-files -z '*.cpp' '*.h' | xargs -0 "$formatter" --dry-run --Werror ;;

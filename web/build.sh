@@ -16,7 +16,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cp -r "$objects/web/page/." "$out/"  # the sound files and icons
 # The page's scripts are bundled by esbuild, pinned with the rest of its npm tooling.
-(cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
+"$root/tools/npm-ci.sh"
 node "$root/web/bundle.mjs" "$root/web/index.html" "$objects/web/kolvex.wasm" "$out"
 # Last: the worker lists every other file of the folder.
 node "$root/web/precache.mjs" "$out"

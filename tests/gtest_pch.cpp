@@ -1,0 +1,1 @@
+// The source the shared GoogleTest header is precompiled with (gtest_pch.cmake).
