@@ -161,6 +161,18 @@ deps_key() {
     "$(sha256sum "$toolchain" | cut -d' ' -f1)"
 }
 
+write_soxr_pc() {
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat > "$prefix/lib/pkgconfig/soxr.pc" <<EOF
+prefix=\${pcfiledir}/../..
+Name: soxr
+Description: SoX Resampler library, static
+Version: $soxrVersion
+Libs: -L\${prefix}/lib -lsoxr
+Cflags: -I\${prefix}/include
+EOF
+}
+
 stage_deps() {
   local stamp=$prefix/.kolvex-deps key
   key=$(deps_key)
@@ -230,6 +242,8 @@ stage_deps() {
   cmake --build "$deps/build/soxr" -j "$jobs" > "$deps/soxr-build.log" ||
     { tail -n 50 "$deps/soxr-build.log"; die "soxr build"; }
   cmake --install "$deps/build/soxr" > /dev/null
+  # libsoxr writes its pkg-config file on other systems only; the game finds it by one.
+  write_soxr_pc
 
   echo "$key" > "$stamp"
   log "deps: done in $((SECONDS - start)) s"
