@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 #include <samplerate.h>
-#include <soxr.h>
 #include <speex/speex_resampler.h>
 #include <syn123.h>
 
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "shell/audio/resampler.h"
 
 namespace {
 
@@ -58,22 +58,18 @@ class Syn123 final : public Converter {
   std::vector<float> scratch_;
 };
 
+// libsoxr as the game uses it: the game's own Resampler.
 class Soxr final : public Converter {
  public:
-  explicit Soxr(unsigned long recipe) {
-    const soxr_quality_spec_t quality = soxr_quality_spec(recipe, 0);
-    handle_ = soxr_create(inRate, outRate, 2, nullptr, nullptr, &quality, nullptr);
-  }
-  ~Soxr() override { soxr_delete(handle_); }
+  explicit Soxr(int) : resampler_(std::move(kolvex::Resampler::Make(inRate, outRate).Value())) {}
   std::size_t Process(const float* in, std::size_t frames, std::vector<float>& out) override {
-    out.resize(2 * (frames * outRate / inRate + 64));
-    std::size_t used = 0, made = 0;
-    soxr_process(handle_, in, frames, &used, out.data(), out.size() / 2, &made);
-    return made;
+    const std::span<const float> made = resampler_->Convert({in, frames * 2}, false);
+    out.assign(made.begin(), made.end());
+    return made.size() / 2;
   }
 
  private:
-  soxr_t handle_ = nullptr;
+  std::unique_ptr<kolvex::Resampler> resampler_;
 };
 
 class Speex final : public Converter {
@@ -193,10 +189,7 @@ void add(const std::string& name, Arg arg) {
 const bool registered = [] {
   add<Syn123>("syn123", false);
   add<Syn123>("syn123/dirty", true);
-  add<Soxr>("soxr/QQ", SOXR_QQ);
-  add<Soxr>("soxr/LQ", SOXR_LQ);
-  add<Soxr>("soxr/MQ", SOXR_MQ);
-  add<Soxr>("soxr/HQ", SOXR_HQ);
+  add<Soxr>("soxr/HQ", 0);
   for (int quality : {0, 1, 3, 5, 8, 10})
     add<Speex>("speexdsp/" + std::to_string(quality), quality);
   add<SampleRate>("samplerate/linear", SRC_LINEAR);

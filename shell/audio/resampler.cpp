@@ -9,12 +9,10 @@ namespace kolvex {
 
 Result<std::unique_ptr<Resampler>> Resampler::Make(int fromRate, int toRate) {
   std::unique_ptr<Resampler> r(new Resampler());
-  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-  // One thread: it runs on the decoder's, never in a pool of its own.
-  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  // libsoxr's defaults are what the game wants: interleaved float in and out, the
+  // high-quality recipe, and one thread, the decoder's, never a pool of its own.
   soxr_error_t error = nullptr;
-  r->handle_ = soxr_create(fromRate, toRate, 2, &error, &io, &quality, &runtime);
+  r->handle_ = soxr_create(fromRate, toRate, 2, &error, nullptr, nullptr, nullptr);
   if (r->handle_ == nullptr) return Failure{std::string("resampler: ") + soxr_strerror(error)};
   r->ratio_ = double(toRate) / fromRate;
   return r;
