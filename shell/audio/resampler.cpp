@@ -37,10 +37,12 @@ std::span<const float> Resampler::Convert(std::span<const float> in, bool last) 
   for (bool ending = false;;) {
     if (out_.size() < (have + room) * 2) out_.resize((have + room) * 2);
     std::size_t used = 0, made = 0;
-    soxr_process(handle_, ending ? nullptr : in.data(), in.size() / 2, &used,
-                 out_.data() + have * 2, room, &made);
+    const soxr_error_t error = soxr_process(handle_, ending ? nullptr : in.data(), in.size() / 2,
+                                            &used, out_.data() + have * 2, room, &made);
     have += made;
     in = in.subspan(std::min(in.size(), used * 2));
+    // An error, or input left that a call did not move, would only repeat itself.
+    if (error != nullptr || (!in.empty() && used == 0 && made == 0)) break;
     if (!in.empty()) continue;
     if (!last || (ending && made == 0)) break;
     ending = true;
