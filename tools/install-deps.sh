@@ -6,7 +6,8 @@
 # (multiarch) first; a plain NAME for this machine's own.
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libwayland-dev libasound2-dev)
+build=(cmake ninja-build g++ pkg-config libsdl2-dev libmpg123-dev libsoxr-dev libwayland-dev
+       libasound2-dev)
 # Node.js and npm run the page's tooling (package.json): its bundler, ESLint and Prettier,
 # the browser tests' driver. Debian ships npm apart from nodejs; a Node.js from elsewhere
 # may bring its own.
@@ -26,7 +27,8 @@ test=(libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev libxdamage-dev "${compositor[@]}" libegl1 libgles2
       libegl-mesa0 libgl1-mesa-dri mutter dbus libdecor-0-plugin-1-cairo pipewire
       pipewire-bin wireplumber pipewire-pulse pulseaudio-utils procps "${node[@]}")
-bench=(libbenchmark-dev)
+# The other resamplers, which bench/audio holds the game's against.
+bench=(libbenchmark-dev libspeexdsp-dev libsamplerate0-dev)
 # Debian's unversioned names, which each release points at its own clang: the versioned
 # ones (libclang-rt-14-dev, ...) are one release's only.
 fuzz=(clang libclang-rt-dev)
@@ -55,8 +57,8 @@ web=(clang lld binaryen cmake ninja-build python3 wasi-libc libc++-dev-wasm32 li
 # The arm64 build on this machine: the cross compiler, the arm64 libraries beside the
 # native ones, and qemu to run the arm64 tests and game.
 cross_arm64=(crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64 libmpg123-dev:arm64
-             libx11-dev:arm64 libxdamage-dev:arm64 libwayland-dev:arm64 libasound2-dev:arm64
-             libgtest-dev:arm64 libgmock-dev:arm64 dpkg-dev file)
+             libsoxr-dev:arm64 libx11-dev:arm64 libxdamage-dev:arm64 libwayland-dev:arm64
+             libasound2-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 dpkg-dev file)
 # The Debian 13 root (tools/debian13-root.sh): debootstrap, Debian's keys to check what it
 # fetches, unshare, findmnt and flock for its mounts and its lock; and the compositor its
 # game is tried on.

@@ -5,8 +5,8 @@
 #                                                     (no stage: all, in order)
 #
 #   packages  installs the cross toolchain and build tools with apt-get (sudo when not root)
-#   deps      SDL2 (Debian 13's) and libmpg123 (Debian 12's) from Debian's own source
-#             packages, cross-built as static libraries into build-win/deps/prefix;
+#   deps      SDL2 (Debian 13's), libmpg123 and libsoxr (Debian 12's) from Debian's own
+#             source packages, cross-built as static libraries into build-win/deps/prefix;
 #             skipped while the built set still fits
 #   game      configures build-win with the toolchain file and builds build-win/shell/kolvex.exe
 #   zip       packs the release, build-win/kolvex-<version>-win64.zip (make-zip.sh)
@@ -43,8 +43,10 @@ sdlVersion=2.32.4
 sdlSuite=trixie
 mpg123Version=1.31.2
 mpg123Suite=bookworm
+soxrVersion=0.1.3
+soxrSuite=bookworm
 # Bump when the deps recipe below changes, so a kept prefix is rebuilt.
-recipe=3
+recipe=4
 
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -152,17 +154,30 @@ fetch_source() {
 }
 
 deps_key() {
-  printf 'recipe=%s sdl2=%s/%s mpg123=%s/%s compiler=%s toolchain=%s\n' "$recipe" \
-    "$sdlVersion" "$sdlSuite" "$mpg123Version" "$mpg123Suite" \
+  printf 'recipe=%s sdl2=%s/%s mpg123=%s/%s soxr=%s/%s compiler=%s toolchain=%s\n' \
+    "$recipe" "$sdlVersion" "$sdlSuite" "$mpg123Version" "$mpg123Suite" \
+    "$soxrVersion" "$soxrSuite" \
     "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)" \
     "$(sha256sum "$toolchain" | cut -d' ' -f1)"
+}
+
+write_soxr_pc() {
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat > "$prefix/lib/pkgconfig/soxr.pc" <<EOF
+prefix=\${pcfiledir}/../..
+Name: soxr
+Description: SoX Resampler library, static
+Version: $soxrVersion
+Libs: -L\${prefix}/lib -lsoxr
+Cflags: -I\${prefix}/include
+EOF
 }
 
 stage_deps() {
   local stamp=$prefix/.kolvex-deps key
   key=$(deps_key)
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
-    log "deps: SDL2 $sdlVersion and mpg123 $mpg123Version already built in $prefix"
+    log "deps: SDL2 $sdlVersion, mpg123 $mpg123Version and soxr $soxrVersion already built in $prefix"
     return
   fi
   local start=$SECONDS mirror
@@ -173,16 +188,17 @@ stage_deps() {
   # The Sources indexes are checked against each release's signed InRelease, and each
   # .dsc against its index, by apt itself.
   local suites suite
-  suites=$(printf '%s\n' "$sdlSuite" "$mpg123Suite" | sort -u)
+  suites=$(printf '%s\n' "$sdlSuite" "$mpg123Suite" "$soxrSuite" | sort -u)
   for suite in $suites; do
     echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main"
   done > "$deps/apt/sources.list"
   log "deps: source indexes of main in ${suites//$'\n'/ }"
   apt_private update -qq
 
-  local sdlTree mpgTree
+  local sdlTree mpgTree soxrTree
   sdlTree=$(fetch_source libsdl2 "$sdlVersion" "$sdlSuite")
   mpgTree=$(fetch_source mpg123 "$mpg123Version" "$mpg123Suite")
+  soxrTree=$(fetch_source libsoxr "$soxrVersion" "$soxrSuite")
 
   # mpg123's messages carry their source file's path: mapped, so the libraries, and the
   # exe, are the same whatever folder they are built in.
@@ -216,6 +232,19 @@ stage_deps() {
     { tail -n 50 "$deps/mpg123-build.log"; die "mpg123 build"; }
   cmake --install "$deps/build/mpg123" > /dev/null
 
+  # The resampler alone: one thread (no OpenMP), no libsamplerate look-alike, no
+  # variable-rate engine, no tests or examples.
+  log "deps: libsoxr (static, fixed-rate resampler only)"
+  cmake -S "$soxrTree" -B "$deps/build/soxr" "${common[@]}" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DWITH_OPENMP=OFF \
+    -DWITH_LSR_BINDINGS=OFF -DWITH_VR32=OFF -DWITH_AVFFT=OFF \
+    > "$deps/soxr-configure.log" || { cat "$deps/soxr-configure.log"; die "soxr configure"; }
+  cmake --build "$deps/build/soxr" -j "$jobs" > "$deps/soxr-build.log" ||
+    { tail -n 50 "$deps/soxr-build.log"; die "soxr build"; }
+  cmake --install "$deps/build/soxr" > /dev/null
+  # libsoxr writes its pkg-config file on other systems only; the game finds it by one.
+  write_soxr_pc
+
   echo "$key" > "$stamp"
   log "deps: done in $((SECONDS - start)) s"
 }
@@ -235,7 +264,7 @@ stage_game() {
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[ \t]*DLL Name: //p')
   log "game: $exe, $(stat -c %s "$exe") bytes, imports: $(echo $dlls)"
   # Everything of ours is linked in: only DLLs that come with Windows may be imported.
-  if grep -Eiq '^(lib|sdl|mpg123|syn123|out123)' <<< "$dlls"; then
+  if grep -Eiq '^(lib|sdl|mpg123|syn123|out123|soxr)' <<< "$dlls"; then
     die "kolvex.exe imports non-system DLLs"
   fi
   # ...and only what Windows 7 has, the oldest system the manifest names.

@@ -5,8 +5,9 @@
 #
 # holding, in kolvex-<version>-win64/: kolvex.exe, README.txt, LICENSE.txt, the
 # third-party notices written from the exe's link map, and under source/ what the LGPL
-# asks of a static libmpg123: its Debian source package as fetched and checked, and the
-# game's own source with the build scripts, to relink with a changed library.
+# asks of the static libmpg123 and libsoxr: their Debian source packages as fetched and
+# checked, and the game's own source with the build scripts, to relink with a changed
+# library.
 # kolvex.exe is signed on its way in when KOLVEX_SIGN_CERT names a certificate (sign.sh).
 # Reproducible: every entry dated SOURCE_DATE_EPOCH (default: the last commit), in a fixed
 # order, with fixed permissions; the source tarball likewise.
@@ -22,14 +23,18 @@ exe=$build/shell/kolvex.exe
 map=$build/shell/kolvex.map
 src=$build/deps/src
 for f in "$exe" "$map"; do [ -f "$f" ] || die "no $f: run the game stage first"; done
-compgen -G "$src/mpg123/*.dsc" > /dev/null || die "no mpg123 source in $src: run the deps stage"
+# The LGPL libraries, by their source packages' names.
+lgpl=(mpg123 libsoxr)
+for pkg in "${lgpl[@]}"; do
+  compgen -G "$src/$pkg/*.dsc" > /dev/null || die "no $pkg source in $src: run the deps stage"
+done
 SOURCE_DATE_EPOCH=$("$repo/tools/source-date-epoch.sh")
 export SOURCE_DATE_EPOCH
 version=$(release_version "$build")
 name=kolvex-$version-win64
 stage=$build/zip/$name
 rm -rf "$build/zip"
-mkdir -p "$stage/source/mpg123"
+mkdir -p "$stage/source"
 
 crlf() { sed 's/\r*$/\r/' "$1"; }  # Notepad before Windows 10 shows LF-only text as one line
 # Signed here when a certificate is given, so the zip and the installer get the same one.
@@ -40,11 +45,14 @@ crlf "$build/zip/README" > "$stage/README.txt"
 crlf "$repo/LICENSE" > "$stage/LICENSE.txt"
 python3 "$here/notices.py" "$map" "$src" "$version" "$stage/THIRD-PARTY-NOTICES.txt"
 
-# mpg123's corresponding source: the Debian source package's files, byte for byte.
-while read -r _ _ file; do
-  [ -f "$src/mpg123/$file" ] && cp "$src/mpg123/$file" "$stage/source/mpg123/"
-done < <(sed -n '/^Files:/,/^[^ ]/{/^ /p}' "$src"/mpg123/*.dsc)
-cp "$src"/mpg123/*.dsc "$stage/source/mpg123/"
+# Their corresponding source: each Debian source package's files, byte for byte.
+for pkg in "${lgpl[@]}"; do
+  mkdir -p "$stage/source/$pkg"
+  while read -r _ _ file; do
+    [ -f "$src/$pkg/$file" ] && cp "$src/$pkg/$file" "$stage/source/$pkg/"
+  done < <(sed -n '/^Files:/,/^[^ ]/{/^ /p}' "$src/$pkg"/*.dsc)
+  cp "$src/$pkg"/*.dsc "$stage/source/$pkg/"
+done
 
 # The game's source: the files git tracks (or, in a tree unpacked from such a tarball,
 # every file but build folders), as they are in the tree that was built.

@@ -8,8 +8,8 @@ took from elsewhere fails the run too until a rule names it.
 
     notices.py MAP DEPS_SRC VERSION OUT [--list]
 
-MAP is the -Wl,-Map file of kolvex.exe, DEPS_SRC the checked Debian sources of SDL2 and
-mpg123 (build-win/deps/src), VERSION the game's, OUT the text file to write (CRLF line
+MAP is the -Wl,-Map file of kolvex.exe, DEPS_SRC the checked Debian sources of SDL2,
+mpg123 and libsoxr (build-win/deps/src), VERSION the game's, OUT the text file to write (CRLF line
 ends, for Notepad). --list prints what is linked, by component, and writes nothing.
 """
 
@@ -46,7 +46,10 @@ RULES = [
      "sdl2-valve"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", r"SDL_hidapi_steamdeck\.c\.obj", "sdl2-steamdeck"),
     (r"(^|/)deps/prefix/lib/libSDL2\.a$", None, "sdl2"),
-    (r"(^|/)deps/prefix/lib/lib(mpg|syn)123\.a$", None, "mpg123"),
+    (r"(^|/)deps/prefix/lib/libmpg123\.a$", None, "mpg123"),
+    (r"(^|/)deps/prefix/lib/libsoxr\.a$", r"pffft\w*\.c\.obj", "soxr-pffft"),
+    (r"(^|/)deps/prefix/lib/libsoxr\.a$", r"(fft4g\w*|dbesi0)\.c\.obj", "soxr-ooura"),
+    (r"(^|/)deps/prefix/lib/libsoxr\.a$", None, "soxr"),
     (MINGW + r"(crt2\.o|libmingw32\.a)$", None, "mingw-w64-crt"),
     (MINGW + r"libmingwex\.a$", r"lib64_libmingwex_a-strtodnrp\.o", "mingw-w64-gdtoa-david-gay"),
     (MINGW + r"libmingwex\.a$", r"lib64_libmingwex_a-(%s)\.o" % "|".join(GDTOA),
@@ -95,11 +98,21 @@ COMPONENTS = collections.OrderedDict([
                         "Part of SDL 2 (src/joystick/hidapi/SDL_hidapi_steamdeck.c), with "
                         "Valve's controller definitions; zlib licence, credited here.",
                         ["sdl2-steamdeck-zlib.txt", "sdl2-valve-zlib.txt"])),
-    ("mpg123", ("libmpg123 and libsyn123 (mpg123 %(mpg123)s)",
-                "MP3 decoding and resampling; linked statically. GNU Lesser General Public "
+    ("mpg123", ("libmpg123 (mpg123 %(mpg123)s)",
+                "MP3 decoding; linked statically. GNU Lesser General Public "
                 "License 2.1: how this release meets its section 6 is told at the top of "
                 "this file. The text of mpg123's COPYING file, which holds the licence:",
                 ["deps:mpg123/mpg123-*/COPYING"])),
+    ("soxr", ("libsoxr (the SoX Resampler library %(soxr)s)",
+              "Resampling of the sounds to the audio device's rate; linked statically. "
+              "GNU Lesser General Public License 2.1: how this release meets its section 6 "
+              "is told at the top of this file. libsoxr's LICENCE file, then the licence "
+              "(its COPYING.LGPL):",
+              ["deps:libsoxr/libsoxr-*/LICENCE", "deps:libsoxr/libsoxr-*/COPYING.LGPL"])),
+    ("soxr-pffft", ("libsoxr: PFFFT", "Part of libsoxr (src/pffft.c), FFTPACK's BSD-like "
+                    "licence.", ["soxr-pffft.txt"])),
+    ("soxr-ooura", ("libsoxr: Takuya Ooura's FFT and Bessel function",
+                    "Part of libsoxr (src/fft4g.c, src/dbesi0.c).", ["soxr-ooura.txt"])),
     ("mingw-w64", ("mingw-w64 runtime",
                    "The C runtime start-up and support code and the import libraries of "
                    "Windows' DLLs, from Debian's mingw-w64 package; Zope Public License "
@@ -189,9 +202,9 @@ def text_of(source, deps):
 
 def versions(deps):
     found = {}
-    for pkg in ("libsdl2", "mpg123"):
+    for pkg, key in (("libsdl2", "sdl2"), ("mpg123", "mpg123"), ("libsoxr", "soxr")):
         dsc = sorted(glob.glob(os.path.join(deps, pkg, "*.dsc")))
-        found["sdl2" if pkg == "libsdl2" else pkg] = (
+        found[key] = (
             os.path.basename(dsc[0])[len(pkg) + 1:-4] if dsc else "?")
     return found
 

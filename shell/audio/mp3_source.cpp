@@ -2,10 +2,10 @@
 
 #include "portable/mp3_check.h"
 #include "portable/mp3_info_header.h"
+#include "shell/audio/resampler.h"
 #include "shell/audio/to_sample.h"
 
 #include <mpg123.h>
-#include <syn123.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -114,25 +114,15 @@ bool Mp3Source::Prepare() {
   decoded_.resize(readFrames * 2);
   frames_ = header && header->frames ? length : -1;
   if (fileRate_ != outputRate_) {
-    const std::size_t most = syn123_resample_count(fileRate_, outputRate_, readFrames);
-    if (most == 0) return Fail("unsupported sample rate");
-    resampled_.resize(most * 2);
-    if (frames_ >= 0) frames_ = syn123_resample_total(fileRate_, outputRate_, length);
+    Result<std::unique_ptr<Resampler>> made = Resampler::Make(fileRate_, outputRate_);
+    if (!made.Ok()) return Fail(made.Error());
+    resampler_ = std::move(made.Value());
+    if (frames_ >= 0) frames_ = Resampler::Total(fileRate_, outputRate_, length);
   }
   return Restart();
 }
 
-bool Mp3Source::MakeResampler() {
-  int err = SYN123_OK;
-  resampler_ = syn123_new(outputRate_, 2, MPG123_ENC_FLOAT_32, 0, &err);
-  if (resampler_ == nullptr) return Fail(syn123_strerror(err));
-  err = syn123_setup_resample(resampler_, fileRate_, outputRate_, 2, 0, 0);
-  if (err != SYN123_OK) return Fail(syn123_strerror(err));
-  return true;
-}
-
 Mp3Source::~Mp3Source() {
-  if (resampler_ != nullptr) syn123_del(resampler_);
   if (decoder_ != nullptr) mpg123_delete(decoder_);
 }
 
@@ -149,11 +139,7 @@ bool Mp3Source::Fail(std::string what) {
 bool Mp3Source::Restart() {
   if (!error_.empty()) return false;
   if (!OpenDecoder()) return false;
-  if (resampler_ != nullptr) {
-    syn123_del(resampler_);
-    resampler_ = nullptr;
-  }
-  if (fileRate_ != outputRate_ && !MakeResampler()) return false;
+  if (resampler_ != nullptr) resampler_->Clear();
   ended_ = false;
   pending_ = {};
   return true;
@@ -176,10 +162,8 @@ std::size_t Mp3Source::Read(std::span<std::int16_t> out) {
       const std::size_t frames = bytes / (2 * sizeof(float));
       if (resampler_ == nullptr) {
         pending_ = {decoded_.data(), frames * 2};
-      } else if (frames > 0) {
-        const std::size_t made =
-            syn123_resample(resampler_, resampled_.data(), decoded_.data(), frames);
-        pending_ = {resampled_.data(), made * 2};
+      } else {
+        pending_ = resampler_->Convert({decoded_.data(), frames * 2}, ended_);
       }
       continue;
     }

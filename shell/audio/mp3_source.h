@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "shell/audio/resampler.h"
 #include "shell/audio/sample_source.h"
 #include "shell/result.h"
 
 struct mpg123_handle_struct;
-struct syn123_struct;
 
 namespace kolvex {
 
 // An MP3 file in memory, decoded on demand into stereo 16-bit frames at a chosen rate.
 // The decoder drops the encoder's padding at both ends (gapless), plays a mono file on
-// both channels, and resamples any other file rate with libsyn123's filtering
-// resampler, never with the decoder's own drop-sample one.
+// both channels, and resamples any other file rate with a filtering resampler
+// (Resampler), never with the decoder's own drop-sample one.
 class Mp3Source final : public SampleSource {
  public:
   // Checks the file's first frame and, against the encoder's header, its size, so that a
@@ -49,20 +49,18 @@ class Mp3Source final : public SampleSource {
   Mp3Source() = default;
   bool OpenDecoder();
   bool Prepare();
-  bool MakeResampler();
   bool Fail(std::string what);
 
   Cursor cursor_;
   mpg123_handle_struct* decoder_ = nullptr;
-  syn123_struct* resampler_ = nullptr;
+  std::unique_ptr<Resampler> resampler_;
   int outputRate_ = 0;
   int fileRate_ = 0;
   int fileChannels_ = 0;
   std::int64_t frames_ = 0;
   bool ended_ = false;
   std::string error_;
-  std::vector<float> decoded_;    // one read of the decoder, file rate
-  std::vector<float> resampled_;  // the same at the output rate
+  std::vector<float> decoded_;  // one read of the decoder, file rate
   std::span<const float> pending_;
 };
 

@@ -19,9 +19,9 @@ target_sources(kolvex PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/kolvex.rc)
 set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/kolvex.rc APPEND PROPERTY OBJECT_DEPENDS
              ${KOLVEX_ICON} ${KOLVEX_MANIFEST})
 
-# The static libmpg123 and libsyn123 use shlwapi for wide-character paths; their
-# pkg-config files do not say so. On the imported targets it lands after the libraries.
-foreach(lib IN ITEMS PkgConfig::MPG123 PkgConfig::SYN123)
+# The static libmpg123 uses shlwapi for wide-character paths; its pkg-config file does
+# not say so. On the imported target it lands after the library.
+foreach(lib IN ITEMS PkgConfig::MPG123)
   if(TARGET ${lib})
     set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_LINK_LIBRARIES shlwapi)
   endif()

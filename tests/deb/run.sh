@@ -49,7 +49,7 @@ check "lintian --pedantic reports no error and no warning" $lintian_status
 [ "$(dpkg-deb -f "$deb" Section)" = games ]
 check "its section is games" $?
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libmpg123-0; do
+for lib in libsdl2-2.0-0 libmpg123-0 libsoxr0; do
   grep -q "\\b$lib\\b" <<< "$depends"
   check "it depends on $lib" $? "$depends"
 done

@@ -29,6 +29,24 @@ void fft(std::vector<std::complex<double>>& a) {
   }
 }
 
+// The first power of two of `signal`'s samples through a Blackman-Harris window, and
+// the window's power gain.
+std::vector<std::complex<double>> windowed(const std::vector<double>& signal, double& gain) {
+  size_t n = 1;
+  while (n * 2 <= signal.size()) n *= 2;
+  std::vector<std::complex<double>> bins(n);
+  gain = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double x = 2 * std::numbers::pi * i / (n - 1);
+    const double window =
+        0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+    bins[i] = signal[i] * window;
+    gain += window * window;
+  }
+  fft(bins);
+  return bins;
+}
+
 }  // namespace
 
 std::vector<int16_t> readAll(SampleSource& source, size_t block) {
@@ -76,16 +94,9 @@ double snrDb(const std::vector<double>& expected, const std::vector<double>& act
 }
 
 ToneSpectrum measureTone(const std::vector<double>& signal, double rate, double hz) {
-  size_t n = 1;
-  while (n * 2 <= signal.size()) n *= 2;
-  std::vector<std::complex<double>> bins(n);
-  for (size_t i = 0; i < n; ++i) {
-    const double x = 2 * std::numbers::pi * i / (n - 1);
-    const double window =
-        0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
-    bins[i] = signal[i] * window;
-  }
-  fft(bins);
+  double gain = 0;
+  const std::vector<std::complex<double>> bins = windowed(signal, gain);
+  const size_t n = bins.size();
   // The window's main lobe is four bins either side; a little more is the tone's.
   const double binHz = rate / n;
   const long toneBin = std::lround(hz / binHz);
@@ -103,6 +114,28 @@ ToneSpectrum measureTone(const std::vector<double>& signal, double rate, double 
   }
   return {peakBin * binHz, 10 * std::log10(std::max(rest, 1e-300) / tone),
           10 * std::log10(std::max(spur, 1e-300) / tone)};
+}
+
+double strongestDb(const std::vector<double>& signal, double rate, double lowHz, double highHz,
+                   double skipHz) {
+  double gain = 0;
+  const std::vector<std::complex<double>> bins = windowed(signal, gain);
+  const size_t n = bins.size();
+  // A component's power is its main lobe's, four bins either side, so that it does not
+  // depend on where between two bins it falls. A sine of amplitude 1 gives n * gain / 4.
+  std::vector<double> sum(n / 2 + 2, 0.0);
+  for (size_t k = 0; k <= n / 2; ++k) sum[k + 1] = sum[k] + std::norm(bins[k]);
+  const double binHz = rate / n;
+  const long last = long(n / 2);
+  double strongest = 0;
+  for (long k = std::max(0L, std::lround(lowHz / binHz));
+       k <= std::min(last, std::lround(highHz / binHz)); ++k) {
+    // The skipped tone's lobe reaches four bins past the 100 Hz.
+    if (skipHz >= 0 && std::abs(k * binHz - skipHz) < 100 + 8 * binHz) continue;
+    const long from = std::max(0L, k - 4), to = std::min(last, k + 4);
+    strongest = std::max(strongest, sum[to + 1] - sum[from]);
+  }
+  return 10 * std::log10(std::max(strongest, 1e-300) / (n * gain / 4));
 }
 
 }  // namespace kolvex::testing

@@ -30,4 +30,10 @@ struct ToneSpectrum {
 // Uses the first power of two of `signal`'s samples that fits.
 ToneSpectrum measureTone(const std::vector<double>& signal, double rate, double hz);
 
+// The strongest component of `signal` between `lowHz` and `highHz`, in dB against a sine
+// of amplitude 1, through the same window; a component within 100 Hz of `skipHz` does
+// not count (a negative `skipHz` skips nothing).
+double strongestDb(const std::vector<double>& signal, double rate, double lowHz, double highHz,
+                   double skipHz);
+
 }  // namespace kolvex::testing

@@ -5,8 +5,8 @@
 # - its entries dated SOURCE_DATE_EPOCH, in sorted order;
 # - notices naming every component the link map shows, and refusing a map with an
 #   unknown library or an SDL object from a file without SDL's own notice;
-# - mpg123's Debian source files, each matching the .dsc's sha256, and the game's source
-#   with the script that builds the exe.
+# - mpg123's and libsoxr's Debian source files, each matching its .dsc's sha256, and the
+#   game's source with the script that builds the exe.
 #
 #   tests/wine/release-zip.sh path/to/kolvex-<version>-win64.zip [path/to/kolvex.map]
 set -uo pipefail
@@ -66,7 +66,7 @@ notices=$dir/THIRD-PARTY-NOTICES.txt
 missing=""
 for heading in "Kolvex" "SDL 2 (Simple DirectMedia Layer)" "SDL 2: HIDAPI" \
                "SDL 2: Valve's controller code" "SDL 2: its Steam Deck driver" \
-               "SDL 2: yuv2rgb" "libmpg123 and libsyn123" \
+               "SDL 2: yuv2rgb" "libmpg123 (mpg123" "libsoxr" \
                "mingw-w64 runtime" "winpthreads" "GCC runtime libraries" "The misc-fixed"; do
   grep -q "^$heading" "$notices" || missing+=" [$heading]"
 done
@@ -74,8 +74,9 @@ done
 check "the notices have a section for each linked component" $? "$missing"
 grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$notices" && grep -q 'Version 2.1' "$notices" &&
   grep -q 'Michael Hipp' "$notices" && grep -q 'Sam Lantinga' "$notices" &&
+  grep -q 'robs@users.sourceforge.net' "$notices" && grep -q 'Julien Pommier' "$notices" &&
   grep -q 'Alan Ott, Signal 11 Software' "$notices"
-check "with the LGPL 2.1 text and mpg123's, SDL's and HIDAPI's copyright lines" $?
+check "with the LGPL 2.1 text and mpg123's, SDL's, libsoxr's, PFFFT's and HIDAPI's copyright lines" $?
 if [ -f "$map" ]; then
   python3 "$repo/packaging/windows/notices.py" "$map" "$(dirname "$map")/../deps/src" "$version" \
     "$work/notices.txt" && cmp -s "$work/notices.txt" "$notices"
@@ -98,20 +99,23 @@ if [ -f "$map" ]; then
   check "an SDL object from a file without SDL's own notice is refused, naming it" $? "$out"
 fi
 
-# LGPL material: mpg123's source package as Debian publishes it, and the game's source.
-dsc=$(ls "$dir"/source/mpg123/mpg123_*.dsc 2>/dev/null | head -n 1)
-[ -n "$dsc" ]
-check "it holds mpg123's .dsc" $?
-bad=""
-if [ -n "$dsc" ]; then
-  while read -r sum size file; do
-    [[ $file == *.asc ]] && [ ! -f "$dir/source/mpg123/$file" ] && continue
-    [ "$(sha256sum < "$dir/source/mpg123/$file" 2>/dev/null | cut -d' ' -f1)" = "$sum" ] ||
-      bad+=" $file"
-  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc")
-fi
-[ -n "$dsc" ] && [ -z "$bad" ] && compgen -G "$dir/source/mpg123/*.debian.tar.*" >/dev/null
-check "each mpg123 source file is there and matches the .dsc's sha256" $? "$bad"
+# LGPL material: each LGPL library's source package as Debian publishes it, and the
+# game's source.
+for pkg in mpg123 libsoxr; do
+  dsc=$(ls "$dir/source/$pkg/${pkg}_"*.dsc 2>/dev/null | head -n 1)
+  [ -n "$dsc" ]
+  check "it holds $pkg's .dsc" $?
+  bad=""
+  if [ -n "$dsc" ]; then
+    while read -r sum size file; do
+      [[ $file == *.asc ]] && [ ! -f "$dir/source/$pkg/$file" ] && continue
+      [ "$(sha256sum < "$dir/source/$pkg/$file" 2>/dev/null | cut -d' ' -f1)" = "$sum" ] ||
+        bad+=" $file"
+    done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc")
+  fi
+  [ -n "$dsc" ] && [ -z "$bad" ] && compgen -G "$dir/source/$pkg/*.debian.tar.*" >/dev/null
+  check "each $pkg source file is there and matches the .dsc's sha256" $? "$bad"
+done
 listing=$(tar -tzf "$dir/source/kolvex-$version-source.tar.gz")
 for f in LICENSE packaging/windows/build.sh shell/main.cpp sounds/Collide.mp3; do
   grep -qx "kolvex-$version/$f" <<< "$listing"

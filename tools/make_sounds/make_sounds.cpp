@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = 48000;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 

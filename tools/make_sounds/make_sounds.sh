@@ -12,11 +12,11 @@ mkdir -p "$work"
 tool="$work/make_sounds"
 g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -o "$tool" "$here/make_sounds.cpp"
 
-# MPEG-1 Layer III, constant bit rate, at 44.1 kHz: the rate the game plays at, so
-# nothing is resampled. lame writes no tag of its own here;
-# the tool adds an ID3v2.4 one afterwards.
+# MPEG-1 Layer III, constant bit rate, at the 48 kHz the pieces are rendered at (the game
+# resamples them as it plays). lame writes no tag of its own here; the tool adds an
+# ID3v2.4 one afterwards.
 encode() { # wav kbps mp3
-  lame --quiet --cbr -b "$2" --resample 44.1 -q 2 --noreplaygain "$1" "$3"
+  lame --quiet --cbr -b "$2" --resample 48 -q 2 --noreplaygain "$1" "$3"
 }
 
 # Decoded peak of an MP3, in dBFS: encoding can overshoot the WAV's peak a little.
