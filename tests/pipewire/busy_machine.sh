@@ -89,8 +89,9 @@ esac
 # Dropouts: the game's, or the machine's own? A client with a 2 s buffer, playing noise
 # (which has no silence of its own), under the same load: if even that drops out, this
 # machine cannot tell a fault of the game's from its own, and the test is skipped.
-record pacat --latency-msec=2000 --format=s16le --rate=$rate --channels=2 --raw \
-  </dev/urandom
+# (Through sh: a command put in the background reads /dev/null, not the noise.)
+record sh -c "exec pacat --latency-msec=2000 --format=s16le --rate=$rate --channels=2 --raw \
+  </dev/urandom"
 floor=$?
 case $floor in
   0) echo "FAILED: dropouts in $seconds s of the title music on a busy machine, where a client with a 2 s buffer has none" >&2
