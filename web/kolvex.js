@@ -4,6 +4,7 @@
 import { text } from './facts.js';
 import { Fatal, fatalLine } from './fatal.js';
 import { Gamepads } from './gamepad.js';
+import { idle } from './idle.js';
 import { Keyboard } from './keyboard.js';
 import { arrange } from './layout.js';
 import { facts, keyBits, knownScreen, knownSound, screenOf } from './names.js';
@@ -232,16 +233,6 @@ function run({ game, inputs, screen, onScreen, onFirstFrame }) {
   frame(performance.now());
 }
 
-// Resolves when the page next has nothing to do (soon, where the browser cannot tell): the
-// sounds' requests and the audio device wait until the title is on the screen.
-function idle() {
-  return new Promise((resolve) =>
-    window.requestIdleCallback
-      ? requestIdleCallback(resolve, { timeout: 1000 })
-      : setTimeout(resolve, 50),
-  );
-}
-
 // The running game: its inputs, picture, layout and touch controls wired to the page, and
 // its frames begun. Resolves, once the first frame is up, to what the sounds' loading
 // needs of it: its touch controls and the screen it is on.
@@ -295,6 +286,7 @@ async function main() {
   // not competing with it, and the players wait for them. A sound that fails stops the
   // page all the same.
   const { controls, onTitle } = await startGame(game);
+  // The sounds' requests and the audio device wait until the title is on the screen.
   await idle();
   // The requests first, then, at the next idle moment, the audio device, whose opening is
   // the longest single piece of the page's start after its first frame.

@@ -9,6 +9,7 @@
 // over a second and tens of megabytes. The short collision sound is decoded into memory,
 // so that each lock restarts it within one audio quantum.
 import { Fatal } from './fatal.js';
+import { idle } from './idle.js';
 
 export class SoundOutput {
   context = null;
@@ -176,11 +177,20 @@ const retries = 3;
 // The time constant of a paused track's fade to silence, short enough to sound a cut.
 const fadeSeconds = 0.005;
 
-// A long sound, decoded as it plays by a media element that reads the file from memory.
-// Its element asks for the file's head alone until it plays: WebKitGTK's download buffer,
-// filling the whole file ahead, asks for bytes past its end and fails the load now and
-// then. A load that fails after the file passed its check is the engine's stumble, not
-// the file's: it is tried again, from where it was, a few times before it is fatal.
+// The piece of a music file handed to its media source at a time, in a quiet moment: an
+// element that reads a file itself takes it in by the megabyte, each a task of a fifth
+// of a second on a phone's thread, as it starts to play (as a game ends, for one track).
+const pieceBytes = 64 * 1024;
+const mp3 = 'audio/mpeg';
+
+// A long sound, decoded as it plays by a media element. Where the browser takes MP3 from
+// a media source, the page hands it the whole file, a piece per quiet moment, from the
+// moment it has it: its bytes are all in well before the sound is wanted. Elsewhere the
+// element reads the file from memory, asking for its head alone until it plays:
+// WebKitGTK's download buffer, filling the whole file ahead, asks for bytes past its end
+// and fails the load now and then. A load that fails after the file passed its check is
+// the engine's stumble, not the file's: it is tried again, from where it was, a few times
+// before it is fatal.
 export class MediaPlayer {
   #output;
   #path;
@@ -225,16 +235,24 @@ export class MediaPlayer {
         if (this.#ready) this.resume();
         resolve();
       });
+      const source = window.MediaSource?.isTypeSupported(mp3) ? new MediaSource() : null;
       element.addEventListener('error', () => {
-        if (++this.#failures <= retries) {
+        // A media source, once used, cannot be read again: its failure is the file's.
+        if (source === null && ++this.#failures <= retries) {
           this.#resumeAt ??= element.currentTime;
           element.load();
           return;
         }
         (this.#ready ? onFailure : reject)(failure());
       });
-      // Of the type the element needs, whatever the server called it; the bytes not copied.
-      element.src = URL.createObjectURL(new Blob([file], { type: 'audio/mpeg' }));
+      if (source !== null) {
+        const fed = () => feed(source, file).catch((error) => onFailure(error));
+        source.addEventListener('sourceopen', fed, { once: true });
+        element.src = URL.createObjectURL(source);
+      } else {
+        // Of the type the element needs, whatever the server called it; the bytes not copied.
+        element.src = URL.createObjectURL(new Blob([file], { type: mp3 }));
+      }
     }).then(() => {
       this.#ready = true;
       this.resume();
@@ -287,4 +305,18 @@ export class MediaPlayer {
   close() {
     this.#element?.pause();
   }
+}
+
+// Hands the whole of `file` (a Blob) to the media `source`, a piece at each quiet moment.
+// A file that does not decode fails the source's element, which tells of it.
+async function feed(source, file) {
+  const buffer = source.addSourceBuffer(mp3);
+  for (let at = 0; at < file.size; at += pieceBytes) {
+    const bytes = await file.slice(at, at + pieceBytes).arrayBuffer();
+    if (source.readyState !== 'open') return;
+    buffer.appendBuffer(bytes);
+    await new Promise((resolve) => buffer.addEventListener('updateend', resolve, { once: true }));
+    await idle();
+  }
+  if (source.readyState === 'open') source.endOfStream();
 }
