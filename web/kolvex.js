@@ -246,11 +246,8 @@ function startGame(game) {
   for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
     window.addEventListener(type, () => output.start());
   }
-  // No menu on a long press while the game runs (the fatal line can still be copied); no
-  // pinch zoom in Safari, which ignores the viewport's word.
-  for (const type of ['contextmenu', 'gesturestart']) {
-    window.addEventListener(type, (event) => stopped || event.preventDefault());
-  }
+  // No menu on a long press while the game runs (the fatal line can still be copied).
+  window.addEventListener('contextmenu', (event) => stopped || event.preventDefault());
   const wakeLock = new WakeLock();
   let screenName = knownScreen('title');
   const onScreen = (name) => {
