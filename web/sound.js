@@ -10,6 +10,7 @@
 // so that each lock restarts it within one audio quantum.
 import { Fatal } from './fatal.js';
 import { idle } from './idle.js';
+import { whenVisibilityChanges } from './page_events.js';
 
 export class SoundOutput {
   context = null;
@@ -36,8 +37,8 @@ export class SoundOutput {
     if (this.#wanted) this.context.resume().catch(() => {});
     // A hidden tab gets no animation frames, so the game stands still; its sound waits
     // with it, where it was, and goes on when the tab shows again.
-    document.addEventListener('visibilitychange', () => {
-      if (document.hidden) {
+    whenVisibilityChanges((hidden) => {
+      if (hidden) {
         for (const player of this.players) player.hold();
         this.context.suspend().catch(() => {});
       } else if (this.#wanted) {

@@ -7,6 +7,7 @@
 // a mouse button or a key is pressed.
 
 import { bitOf, knownKey, knownScreen } from './names.js';
+import { whenBlurred, whenVisibilityChanges } from './page_events.js';
 
 // The action button's key and words on the screens that have one.
 const actions = new Map([
@@ -45,8 +46,8 @@ export class TouchControls {
     }
     window.addEventListener('keydown', () => this.#show(false));
     // As with keys, a page that loses focus hears no more of its pointers.
-    window.addEventListener('blur', () => this.#letAll());
-    document.addEventListener('visibilitychange', () => this.#letAll());
+    whenBlurred(() => this.#letAll());
+    whenVisibilityChanges(() => this.#letAll());
   }
 
   // Calls `onChange` whenever the controls show or hide from now on.

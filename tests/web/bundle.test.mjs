@@ -72,7 +72,7 @@ describe('the page build', () => {
     },
     {
       name: 'a sound in a script',
-      file: 'kolvex.js',
+      file: 'sound_loading.js',
       from: "knownSound('start')",
       to: "knownSound('theme')",
       says: /no sound of that name/,
