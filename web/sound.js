@@ -184,10 +184,14 @@ const fadeSeconds = 0.005;
 const pieceBytes = 64 * 1024;
 const mp3 = 'audio/mpeg';
 
-// A long sound, decoded as it plays by a media element. Where the browser takes MP3 from
-// a media source, the page hands it the whole file, a piece per quiet moment, from the
-// moment it has it: its bytes are all in well before the sound is wanted. Elsewhere the
-// element reads the file from memory, asking for its head alone until it plays:
+// A long sound, decoded as it plays by a media element. One made to be fed in pieces, where
+// the browser takes MP3 from a media source, is handed the whole file, a piece per quiet
+// moment, from the moment the page has it: its bytes are all in well before the sound is
+// wanted. A media source does not trim an MP3's encoder delay as an element reading the
+// file does, so a sound wanted at once (the title's theme), or restarted in the middle of
+// things, is not fed so: a few hundredths of a second late at a game's end is unheard, a
+// gap in a restarting effect is not. Otherwise the element reads the file from memory,
+// asking for its head alone until it plays:
 // WebKitGTK's download buffer, filling the whole file ahead, asks for bytes past its end
 // and fails the load now and then. A load that fails after the file passed its check is
 // the engine's stumble, not the file's: it is tried again, from where it was, a few times
@@ -202,15 +206,18 @@ export class MediaPlayer {
   #atEnd = false;
   #failures = 0; // loads failed in a row
   #resumeAt = null; // seconds, where a reloaded element goes on
+  #inPieces;
 
-  constructor(output, path) {
+  // `inPieces`: whether it is fed its file in pieces, where the browser can.
+  constructor(output, path, { inPieces = false } = {}) {
     this.#output = output;
     this.#path = path;
+    this.#inPieces = inPieces;
   }
 
-  // Gives the player its file (a Blob), once the output is open. Resolves once the browser
-  // has read the file's format and length; rejects with Fatal when it cannot decode it, and
-  // later calls onFailure so.
+  // Gives the player its file (a Blob, or its bytes), once the output is open. Resolves
+  // once the browser has read the file's format and length; rejects with Fatal when it
+  // cannot decode it, and later calls onFailure so.
   attach(file, onFailure) {
     const element = new Audio();
     this.#element = element;
@@ -236,24 +243,33 @@ export class MediaPlayer {
         if (this.#ready) this.resume();
         resolve();
       });
-      const source = window.MediaSource?.isTypeSupported(mp3) ? new MediaSource() : null;
+      const failed = (error) => (this.#ready ? onFailure : reject)(error);
       element.addEventListener('error', () => {
-        // A media source, once used, cannot be read again: its failure is the file's.
-        if (source === null && ++this.#failures <= retries) {
+        if (++this.#failures <= retries) {
           this.#resumeAt ??= element.currentTime;
-          element.load();
+          load();
           return;
         }
-        (this.#ready ? onFailure : reject)(failure());
+        failed(failure());
       });
-      if (source !== null) {
-        const fed = () => feed(source, file).catch((error) => onFailure(error));
+      // Of the type the element needs, whatever the server called it; the bytes not copied.
+      const bytes = new Blob([file], { type: mp3 });
+      let address = null;
+      // Has the element read the file from its start: through a new media source (one,
+      // once read, cannot be read again), or from memory.
+      const load = () => {
+        if (!this.#inPieces || !window.MediaSource?.isTypeSupported(mp3)) {
+          if (address === null) element.src = address = URL.createObjectURL(bytes);
+          else element.load();
+          return;
+        }
+        if (address !== null) URL.revokeObjectURL(address);
+        const source = new MediaSource();
+        const fed = () => feed(source, bytes).catch(failed);
         source.addEventListener('sourceopen', fed, { once: true });
-        element.src = URL.createObjectURL(source);
-      } else {
-        // Of the type the element needs, whatever the server called it; the bytes not copied.
-        element.src = URL.createObjectURL(new Blob([file], { type: mp3 }));
-      }
+        element.src = address = URL.createObjectURL(source);
+      };
+      load();
     }).then(() => {
       this.#ready = true;
       this.resume();

@@ -25,10 +25,18 @@ async function checkMp3(game, path, file) {
 // than music, streamed.
 const isEffect = (sound) => sound.kind === 'effect';
 
-// A player for each of the game's sounds, in the game's order of them.
+// Whether the sound is wanted as the title shows: the effects and the title's theme.
+const wantedAtOnce = (sound) => isEffect(sound) || sound.role === knownSound('start');
+
+// A player for each of the game's sounds, in the game's order of them; music wanted only
+// later (the game-over music) fed to its element in pieces, well before it plays.
 export function makePlayers(output) {
   return facts.sounds.map((sound) =>
-    output.add(isEffect(sound) ? new BufferPlayer(output) : new MediaPlayer(output, sound.path)),
+    output.add(
+      isEffect(sound)
+        ? new BufferPlayer(output)
+        : new MediaPlayer(output, sound.path, { inPieces: !wantedAtOnce(sound) }),
+    ),
   );
 }
 
@@ -50,10 +58,11 @@ export async function loadSounds(game, output, players, audio, onFailure) {
       const bytes = await readHead(sound.path, file, file.size);
       return players[i].attach(await decodeSound(output, sound.path, bytes));
     });
-  const first = (sound) => isEffect(sound) || sound.role === knownSound('start');
   const sounds = facts.sounds.map((sound, i) => ({ sound, i }));
   await Promise.all(
-    sounds.filter(({ sound }) => first(sound)).map(({ sound, i }) => load(sound, i)),
+    sounds.filter(({ sound }) => wantedAtOnce(sound)).map(({ sound, i }) => load(sound, i)),
   );
-  for (const { sound, i } of sounds.filter(({ sound }) => !first(sound))) await load(sound, i);
+  for (const { sound, i } of sounds.filter(({ sound }) => !wantedAtOnce(sound))) {
+    await load(sound, i);
+  }
 }
