@@ -4,13 +4,15 @@
 // reaches it rather than after the whole page, as a module script would. What the game
 // tells of itself through its exports (facts.js) is read here, once: the page's colours,
 // and the facts its script needs, written into it so that it does not ask them of the
-// module as it starts, and the manifest's colours (written beside it). Every game name the
-// page uses (names.js, and index.html's data-key) is checked against them: an unknown one
-// fails the build, naming its file and line. The sounds, already in OUT, give the page
-// their addresses, each in its sound's facts:
+// module as it starts, and the manifest's colours (written beside it). The touch buttons
+// are written into the page from their table (buttons.js). Every game name the page's
+// scripts use (known.js), the buttons' keys among them, is checked against the facts: an
+// unknown one fails the build, naming its file and line. The sounds, already in OUT, give
+// the page their addresses, each in its sound's facts:
 //   node web/bundle.mjs web/index.html kolvex.wasm OUT    (OUT/index.html, manifest)
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import * as esbuild from 'esbuild';
 
@@ -55,17 +57,6 @@ function unknownNames(file, text) {
   return errors;
 }
 
-// The page's buttons name game keys too, or "action".
-const keyButtons = page
-  .split('\n')
-  .flatMap((lineText, i) =>
-    [...lineText.matchAll(/data-key="([^"]*)"/g)]
-      .filter(([, name]) => name !== 'action' && !known.Key.has(name))
-      .map(
-        ([, name]) =>
-          `${shown(source)}:${i + 1}: data-key "${name}": the game has no key of that name`,
-      ),
-  );
 const checkNames = {
   name: 'kolvex-names',
   setup(build) {
@@ -75,6 +66,10 @@ const checkNames = {
     });
   },
 };
+// The buttons' table of the page's own scripts, beside it.
+const { buttonsHtml } = await import(pathToFileURL(path.join(path.dirname(source), 'buttons.js')));
+const buttonsMark = 'KOLVEX_BUTTONS';
+if (page.split(buttonsMark).length !== 2) throw new Error(`${source}: not one ${buttonsMark}`);
 const colourMark = 'KOLVEX_BACKGROUND';
 if (!page.includes(colourMark)) throw new Error(`${source}: no ${colourMark} to fill`);
 const wasmMark = "'KOLVEX_WASM_BASE64'";
@@ -82,7 +77,7 @@ if (page.split(wasmMark).length !== 2) throw new Error(`${source}: not one ${was
 const entry = page.match(/<script type="module" src="([\w.]+)"><\/script>/);
 if (!entry) throw new Error(`${source}: no module script to inline`);
 
-// esbuild tells its own errors, the scripts' unknown names among them; the buttons' follow.
+// esbuild tells its own errors, the scripts' unknown names among them.
 const bundle = await esbuild
   .build({
     entryPoints: [path.join(path.dirname(source), entry[1])],
@@ -100,10 +95,7 @@ const bundle = await esbuild
     logLevel: 'warning',
   })
   .catch(() => null);
-if (keyButtons.length > 0 || bundle === null) {
-  console.error(keyButtons.join('\n'));
-  process.exit(1);
-}
+if (bundle === null) process.exit(1);
 const { outputFiles, warnings } = bundle;
 if (warnings.length > 0 && process.env.CI === 'true') process.exit(1);
 const script = outputFiles[0].text;
@@ -112,6 +104,7 @@ if (script.includes('</script')) throw new Error('the bundle holds "</script"');
 
 const bundled = page
   .replaceAll(colourMark, facts.background)
+  .replace(buttonsMark, () => buttonsHtml())
   .replace(wasmMark, () => `'${wasmBytes.toString('base64')}'`)
   .replace(entry[0], () => `<script>\n${script}</script>`);
 fs.writeFileSync(path.join(out, 'index.html'), bundled);

@@ -1,6 +1,7 @@
 // Held keys by physical position (KeyboardEvent.code), sampled once per frame as the key
 // bits the game takes. Keypad Enter has its own code and is not Enter.
 import { bitOf, knownKey } from './names.js';
+import { whenBlurred, whenVisibilityChanges } from './page_events.js';
 
 const gameKeys = new Map([
   ['Enter', knownKey('enter')],
@@ -26,8 +27,8 @@ export class Keyboard {
     });
     target.addEventListener('keyup', (event) => this.#held.delete(event.code));
     // Keys held as the page loses focus never report their release.
-    target.addEventListener('blur', () => this.#held.clear());
-    document.addEventListener('visibilitychange', () => this.#held.clear());
+    whenBlurred(() => this.#held.clear());
+    whenVisibilityChanges(() => this.#held.clear());
   }
 
   sample() {

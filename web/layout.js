@@ -5,7 +5,10 @@
 // pixels that fits, or scaled down to fit. With them, the controls go under the picture in
 // a portrait window and either side of it in a landscape one, and the picture takes the
 // largest whole number of device pixels per game pixel that fits the room they leave, so
-// that it stays crisp at any pixel ratio (a phone at 3 gets 5, not 3).
+// that it stays crisp at any pixel ratio (a phone at 3 gets 5, not 3). The buttons are the
+// table's (buttons.js): each side's in a row from its edge, the action button between or
+// over them.
+import { actionButton, sideButtons } from './buttons.js';
 
 const margin = 12; // from the safe area's edges
 const gap = 10; // between two buttons
@@ -16,18 +19,42 @@ const actionHeight = 48; // the Start / New game button
 const actionWidth = 136;
 export const lineHeight = 20; // the sound line's
 
+const onSide = (side) => sideButtons.filter((button) => button.side === side);
+const count = sideButtons.length;
+// The most buttons on one side.
+const most = Math.max(onSide('left').length, onSide('right').length);
+
 // Portrait: the sound line, the action button, then a row of buttons for either thumb;
 // or, where that leaves room for a larger picture (under a notch and over a home bar),
 // one row with the action button in its middle and the sound line over the picture's foot.
 const bandHeight = lineHeight + actionHeight + gap + smallest + margin;
 const rowHeight = smallest + margin;
 const inlineAction = 96; // the action button's width at least, in the row
-const rowWidth = 2 * margin + 4 * finger + 4 * gap + inlineAction;
-// Landscape: two buttons side by side on either side.
-const sideWidth = 2 * smallest + gap + 2 * margin;
+const rowWidth = 2 * margin + count * finger + count * gap + inlineAction;
+// Landscape: each side's buttons side by side.
+const sideWidth = most * smallest + (most - 1) * gap + 2 * margin;
 
 const clamp = (v, low, high) => Math.min(Math.max(v, low), high);
 const box = (left, top, width, height) => ({ left, top, width, height });
+
+// The side buttons' boxes, squares of `size` at `top`: the left side's from `leftEdge`
+// rightwards, the right side's ending at `rightEdge`, by data-key.
+function sideBoxes(leftEdge, rightEdge, top, size) {
+  const boxes = {};
+  for (const side of ['left', 'right']) {
+    const buttons = onSide(side);
+    buttons.forEach(({ key }, i) => {
+      const left =
+        side === 'left'
+          ? leftEdge + i * (size + gap)
+          : rightEdge - (buttons.length - i) * size - (buttons.length - i - 1) * gap;
+      boxes[key] = box(left, top, size, size);
+    });
+  }
+  return boxes;
+}
+// The width a side's buttons take, of `size`.
+const sideSpan = (side, size) => onSide(side).length * (size + gap) - gap;
 
 // The picture's size for a room: by whole device pixels (`ratio` to a CSS pixel), whole
 // CSS pixels, or, where even one does not fit, a fraction. `factor` is in device pixels.
@@ -104,11 +131,11 @@ function below(safe, size, snap, inline) {
   const lineBelow = !inline || free >= lineHeight + smallest;
   const lineTop = lineBelow ? top + size.height : top + size.height - lineHeight;
   const actionRoom = inline ? 0 : actionHeight + gap;
-  const sideRoom = inline ? 4 * gap + inlineAction : 3 * gap;
+  const sideRoom = inline ? count * gap + inlineAction : (count - 1) * gap;
   const button = clamp(
     Math.min(
       free - (lineBelow ? lineHeight : 0) - actionRoom,
-      (safe.width - 2 * margin - sideRoom) / 4,
+      (safe.width - 2 * margin - sideRoom) / count,
     ),
     finger,
     largest,
@@ -116,8 +143,8 @@ function below(safe, size, snap, inline) {
   const rowTop = bottom - button;
   const actionTop = lineTop + lineHeight;
   const between = [
-    safe.left + margin + 2 * button + 2 * gap,
-    safe.left + safe.width - margin - 2 * button - 2 * gap,
+    safe.left + margin + sideSpan('left', button) + gap,
+    safe.left + safe.width - margin - sideSpan('right', button) - gap,
   ];
   const actionSide = Math.min(actionWidth, between[1] - between[0]);
   return {
@@ -126,11 +153,8 @@ function below(safe, size, snap, inline) {
     controls: {
       shape: 'portrait',
       buttons: {
-        left: box(safe.left + margin, rowTop, button, button),
-        right: box(safe.left + margin + button + gap, rowTop, button, button),
-        down: box(safe.left + safe.width - margin - 2 * button - gap, rowTop, button, button),
-        space: box(safe.left + safe.width - margin - button, rowTop, button, button),
-        action: inline
+        ...sideBoxes(safe.left + margin, safe.left + safe.width - margin, rowTop, button),
+        [actionButton.key]: inline
           ? box(
               (between[0] + between[1] - actionSide) / 2,
               rowTop + (button - actionHeight) / 2,
@@ -155,14 +179,19 @@ function beside(safe, size, snap) {
   const left = snap(safe.left + (safe.width - size.width) / 2);
   const top = snap(safe.top + (safe.height - size.height) / 2);
   const side = (safe.width - size.width) / 2;
-  const button = clamp(Math.min((side - 2 * margin - gap) / 2, safe.height / 4), finger, largest);
+  const button = clamp(
+    Math.min((side - 2 * margin - (most - 1) * gap) / most, safe.height / 4),
+    finger,
+    largest,
+  );
   const rowTop = clamp(
     safe.top + safe.height * 0.6 - button / 2,
     safe.top + margin + actionHeight + 2 * gap,
     safe.top + safe.height - margin - button,
   );
-  const leftEdge = safe.left + Math.max(margin, (side - 2 * button - gap) / 2);
-  const rightEdge = safe.left + safe.width - Math.max(margin, (side - 2 * button - gap) / 2);
+  const leftEdge = safe.left + Math.max(margin, (side - sideSpan('left', button)) / 2);
+  const rightEdge =
+    safe.left + safe.width - Math.max(margin, (side - sideSpan('right', button)) / 2);
   const lineRoom = safe.top + safe.height - top - size.height;
   return {
     picture: { ...box(left, top, size.width, size.height), whole: size.whole },
@@ -175,12 +204,10 @@ function beside(safe, size, snap) {
     controls: {
       shape: 'landscape',
       buttons: {
-        left: box(leftEdge, rowTop, button, button),
-        right: box(leftEdge + button + gap, rowTop, button, button),
-        down: box(rightEdge - 2 * button - gap, rowTop, button, button),
-        space: box(rightEdge - button, rowTop, button, button),
-        action: box(
-          rightEdge - button - gap / 2 - actionWidth / 2,
+        ...sideBoxes(leftEdge, rightEdge, rowTop, button),
+        // Over the right side's buttons, in their middle.
+        [actionButton.key]: box(
+          rightEdge - sideSpan('right', button) / 2 - actionWidth / 2,
           rowTop - 2 * gap - actionHeight,
           actionWidth,
           actionHeight,

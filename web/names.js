@@ -1,12 +1,7 @@
-// The game's names the page's scripts use, each written as a call of knownKey, knownScreen
-// or knownSound (a sound by its role) on the name in quotes. Each stands for the name; as
-// the page is built, bundle.mjs checks every one against the game's facts and fails, naming the
-// file and line, on a name the game does not know. The build writes the facts in as
-// KOLVEX_FACTS.
+// The game's facts as the page's scripts use them, and the marks for the game's names they
+// use (known.js). The build writes the facts in as KOLVEX_FACTS.
 /* global KOLVEX_FACTS */
-export const knownKey = (name) => name;
-export const knownScreen = (name) => name;
-export const knownSound = (role) => role;
+export { knownKey, knownScreen, knownSound } from './known.js';
 
 export const facts = KOLVEX_FACTS;
 

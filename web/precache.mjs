@@ -1,6 +1,7 @@
 // Writes a built folder's service worker: web/service-worker.js with every file of the
-// folder in its list, each with its digest, and its cache named by their digests, so that
-// a change to any file makes a new worker and a new cache:
+// folder in its list (but the compressed copies a host sends in their place), each with
+// its digest, and its cache named by their digests, so that a change to any file makes a
+// new worker and a new cache:
 //   node web/precache.mjs FOLDER
 // The worker is bundled with the digest it shares with this script (digest.js), as the
 // classic script that every browser runs as a worker.
@@ -11,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 import * as esbuild from 'esbuild';
 
+import { isCopy } from './compress.mjs';
 import { hex, joined, piecesOf } from './digest.js';
 
 const worker = 'service-worker.js';
@@ -34,7 +36,8 @@ export function writeWorker(folder) {
   const names = fs
     .readdirSync(folder, { recursive: true })
     .map((name) => name.split(path.sep).join('/'))
-    .filter((name) => name !== worker && fs.statSync(path.join(folder, name)).isFile())
+    .filter((name) => name !== worker && !isCopy(name))
+    .filter((name) => fs.statSync(path.join(folder, name)).isFile())
     .sort();
   const files = names.map((name) => {
     const fileDigest = digest(fs.readFileSync(path.join(folder, name)));

@@ -4,11 +4,15 @@
 // no paths outside it. It answers as a static host should: text compressed (brotli or
 // gzip, as the browser accepts), validators keyed on a file's size and time (so a
 // revalidation of an unchanged file is answered 304), and the caching each file allows.
+// Text is never compressed per request: it sends the copy the build made beside the file
+// (web/compress.mjs) or, where there is none of the file as it is now, compresses it once
+// and keeps it.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { pipeline } from 'node:stream';
-import zlib from 'node:zlib';
+
+import { compressible as compressed, encodings } from './compress.mjs';
 
 // The types of the files a built folder holds.
 const types = {
@@ -19,8 +23,6 @@ const types = {
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
 };
-// Worth compressing: the rest are compressed already.
-const compressed = new Set(['.html', '.js', '.wasm', '.webmanifest']);
 
 // How long a browser may keep a file without asking again. The page, its worker and its
 // manifest name the build, so they are always revalidated. The page asks for the sounds by
@@ -39,16 +41,38 @@ function encodingFor(request) {
     .map((part) => part.trim().split(';'))
     .filter(([, q]) => q === undefined || !/^q=0(\.0*)?$/.test(q.trim()))
     .map(([coding]) => coding.trim().toLowerCase());
-  return ['br', 'gzip'].find((coding) => accepted.includes(coding));
+  return encodings.find(({ coding }) => accepted.includes(coding));
 }
 
-const encoders = {
-  br: () => zlib.createBrotliCompress({ params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } }),
-  gzip: () => zlib.createGzip({ level: 9 }),
-};
+// The bytes of the file `file` (its `stat`) in `encoding`: the compressed copy the build
+// made beside it, where that was written after the file last changed, or else the file
+// compressed once here and kept in `made`. A change to a file, even one that keeps its
+// size and time, moves its status-change time, which no one can set: by that, a copy of
+// the file as it was is never sent for it.
+function compressedBytes(made, file, stat, encoding) {
+  const key = `${file}\0${stat.ctimeMs}\0${stat.size}\0${encoding.coding}`;
+  if (!made.has(key)) {
+    made.set(
+      key,
+      fs.promises
+        .lstat(file + encoding.suffix)
+        .then((copy) => copy.isFile() && copy.ctimeMs > stat.ctimeMs)
+        .catch(() => false)
+        .then(async (fresh) =>
+          fresh
+            ? fs.promises.readFile(file + encoding.suffix)
+            : encoding.compress(await fs.promises.readFile(file)),
+        ),
+    );
+    // A file that could not be read is tried again at its next request.
+    made.get(key).catch(() => made.delete(key));
+  }
+  return made.get(key);
+}
 
 export function serve(folder, port = 0) {
   const root = fs.realpathSync(folder);
+  const made = new Map();
   const server = http.createServer((request, response) => {
     const fail = (status) => {
       response.writeHead(status, { 'content-type': 'text/plain' });
@@ -72,7 +96,7 @@ export function serve(folder, port = 0) {
         const encoding = compressed.has(extension) ? encodingFor(request) : undefined;
         // As common static servers make it: the file's time and size, and the encoding.
         const version = `${Math.floor(stat.mtimeMs).toString(16)}-${stat.size.toString(16)}`;
-        const tag = `"${version}${encoding ? `-${encoding}` : ''}"`;
+        const tag = `"${version}${encoding ? `-${encoding.coding}` : ''}"`;
         const headers = {
           'content-type': types[extension] ?? 'application/octet-stream',
           'cache-control': cacheControl(`/${path.relative(root, real).split(path.sep).join('/')}`),
@@ -91,14 +115,22 @@ export function serve(folder, port = 0) {
           response.writeHead(304, headers);
           return response.end();
         }
-        if (encoding) headers['content-encoding'] = encoding;
-        else headers['content-length'] = stat.size;
-        response.writeHead(200, headers);
-        if (request.method === 'HEAD') return response.end();
-        const stream = fs.createReadStream(real);
-        const done = () => {}; // a browser that goes away mid-file is no error of ours
-        if (encoding) pipeline(stream, encoders[encoding](), response, done);
-        else pipeline(stream, response, done);
+        if (!encoding) {
+          headers['content-length'] = stat.size;
+          response.writeHead(200, headers);
+          if (request.method === 'HEAD') return response.end();
+          // A browser that goes away mid-file is no error of ours.
+          return pipeline(fs.createReadStream(real), response, () => {});
+        }
+        compressedBytes(made, real, stat, encoding).then(
+          (bytes) => {
+            headers['content-encoding'] = encoding.coding;
+            headers['content-length'] = bytes.length;
+            response.writeHead(200, headers);
+            response.end(request.method === 'HEAD' ? undefined : bytes);
+          },
+          () => fail(404),
+        );
       });
     });
   });

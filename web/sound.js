@@ -9,6 +9,8 @@
 // over a second and tens of megabytes. The short collision sound is decoded into memory,
 // so that each lock restarts it within one audio quantum.
 import { Fatal } from './fatal.js';
+import { idle } from './idle.js';
+import { whenVisibilityChanges } from './page_events.js';
 
 export class SoundOutput {
   context = null;
@@ -35,8 +37,8 @@ export class SoundOutput {
     if (this.#wanted) this.context.resume().catch(() => {});
     // A hidden tab gets no animation frames, so the game stands still; its sound waits
     // with it, where it was, and goes on when the tab shows again.
-    document.addEventListener('visibilitychange', () => {
-      if (document.hidden) {
+    whenVisibilityChanges((hidden) => {
+      if (hidden) {
         for (const player of this.players) player.hold();
         this.context.suspend().catch(() => {});
       } else if (this.#wanted) {
@@ -176,11 +178,24 @@ const retries = 3;
 // The time constant of a paused track's fade to silence, short enough to sound a cut.
 const fadeSeconds = 0.005;
 
-// A long sound, decoded as it plays by a media element that reads the file from memory.
-// Its element asks for the file's head alone until it plays: WebKitGTK's download buffer,
-// filling the whole file ahead, asks for bytes past its end and fails the load now and
-// then. A load that fails after the file passed its check is the engine's stumble, not
-// the file's: it is tried again, from where it was, a few times before it is fatal.
+// The piece of a music file handed to its media source at a time, in a quiet moment: an
+// element that reads a file itself takes it in by the megabyte, each a task of a fifth
+// of a second on a phone's thread, as it starts to play (as a game ends, for one track).
+const pieceBytes = 64 * 1024;
+const mp3 = 'audio/mpeg';
+
+// A long sound, decoded as it plays by a media element. One made to be fed in pieces, where
+// the browser takes MP3 from a media source, is handed the whole file, a piece per quiet
+// moment, from the moment the page has it: its bytes are all in well before the sound is
+// wanted. A media source does not trim an MP3's encoder delay as an element reading the
+// file does, so a sound wanted at once (the title's theme), or restarted in the middle of
+// things, is not fed so: a few hundredths of a second late at a game's end is unheard, a
+// gap in a restarting effect is not. Otherwise the element reads the file from memory,
+// asking for its head alone until it plays:
+// WebKitGTK's download buffer, filling the whole file ahead, asks for bytes past its end
+// and fails the load now and then. A load that fails after the file passed its check is
+// the engine's stumble, not the file's: it is tried again, from where it was, a few times
+// before it is fatal.
 export class MediaPlayer {
   #output;
   #path;
@@ -191,15 +206,18 @@ export class MediaPlayer {
   #atEnd = false;
   #failures = 0; // loads failed in a row
   #resumeAt = null; // seconds, where a reloaded element goes on
+  #inPieces;
 
-  constructor(output, path) {
+  // `inPieces`: whether it is fed its file in pieces, where the browser can.
+  constructor(output, path, { inPieces = false } = {}) {
     this.#output = output;
     this.#path = path;
+    this.#inPieces = inPieces;
   }
 
-  // Gives the player its file (a Blob), once the output is open. Resolves once the browser
-  // has read the file's format and length; rejects with Fatal when it cannot decode it, and
-  // later calls onFailure so.
+  // Gives the player its file (a Blob, or its bytes), once the output is open. Resolves
+  // once the browser has read the file's format and length; rejects with Fatal when it
+  // cannot decode it, and later calls onFailure so.
   attach(file, onFailure) {
     const element = new Audio();
     this.#element = element;
@@ -225,16 +243,33 @@ export class MediaPlayer {
         if (this.#ready) this.resume();
         resolve();
       });
+      const failed = (error) => (this.#ready ? onFailure : reject)(error);
       element.addEventListener('error', () => {
         if (++this.#failures <= retries) {
           this.#resumeAt ??= element.currentTime;
-          element.load();
+          load();
           return;
         }
-        (this.#ready ? onFailure : reject)(failure());
+        failed(failure());
       });
       // Of the type the element needs, whatever the server called it; the bytes not copied.
-      element.src = URL.createObjectURL(new Blob([file], { type: 'audio/mpeg' }));
+      const bytes = new Blob([file], { type: mp3 });
+      let address = null;
+      // Has the element read the file from its start: through a new media source (one,
+      // once read, cannot be read again), or from memory.
+      const load = () => {
+        if (!this.#inPieces || !window.MediaSource?.isTypeSupported(mp3)) {
+          if (address === null) element.src = address = URL.createObjectURL(bytes);
+          else element.load();
+          return;
+        }
+        if (address !== null) URL.revokeObjectURL(address);
+        const source = new MediaSource();
+        const fed = () => feed(source, bytes).catch(failed);
+        source.addEventListener('sourceopen', fed, { once: true });
+        element.src = address = URL.createObjectURL(source);
+      };
+      load();
     }).then(() => {
       this.#ready = true;
       this.resume();
@@ -287,4 +322,18 @@ export class MediaPlayer {
   close() {
     this.#element?.pause();
   }
+}
+
+// Hands the whole of `file` (a Blob) to the media `source`, a piece at each quiet moment.
+// A file that does not decode fails the source's element, which tells of it.
+async function feed(source, file) {
+  const buffer = source.addSourceBuffer(mp3);
+  for (let at = 0; at < file.size; at += pieceBytes) {
+    const bytes = await file.slice(at, at + pieceBytes).arrayBuffer();
+    if (source.readyState !== 'open') return;
+    buffer.appendBuffer(bytes);
+    await new Promise((resolve) => buffer.addEventListener('updateend', resolve, { once: true }));
+    await idle();
+  }
+  if (source.readyState === 'open') source.endOfStream();
 }

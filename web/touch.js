@@ -6,7 +6,9 @@
 // They show when the device's main pointer is coarse, or at the first touch, and hide when
 // a mouse button or a key is pressed.
 
+import { actionButton } from './buttons.js';
 import { bitOf, knownKey, knownScreen } from './names.js';
+import { whenBlurred, whenVisibilityChanges } from './page_events.js';
 
 // The action button's key and words on the screens that have one.
 const actions = new Map([
@@ -22,12 +24,13 @@ export class TouchControls {
   #held = new Map(); // pointer id -> { button, key }
   #onChange = () => {};
 
-  // `root` holds the buttons; a button's data-key names the game key it holds, or is
-  // "action". `keyBits`: the game's bit for each of its keys, by name.
+  // `root` holds the buttons (buttons.js); a button's data-key names the game key it
+  // holds, or is the action button's. `keyBits`: the game's bit for each of its keys, by
+  // name.
   constructor(root, keyBits) {
     this.#root = root;
     this.#bits = keyBits;
-    this.#action = root.querySelector('[data-key="action"]');
+    this.#action = root.querySelector(`[data-key="${actionButton.key}"]`);
     const coarse = matchMedia('(pointer: coarse)');
     coarse.addEventListener('change', () => this.#show(coarse.matches));
     this.#show(coarse.matches);
@@ -45,8 +48,8 @@ export class TouchControls {
     }
     window.addEventListener('keydown', () => this.#show(false));
     // As with keys, a page that loses focus hears no more of its pointers.
-    window.addEventListener('blur', () => this.#letAll());
-    document.addEventListener('visibilitychange', () => this.#letAll());
+    whenBlurred(() => this.#letAll());
+    whenVisibilityChanges(() => this.#letAll());
   }
 
   // Calls `onChange` whenever the controls show or hide from now on.
@@ -108,7 +111,7 @@ export class TouchControls {
     }
     // The action's key is the one of the screen it was pressed on, until it is let go.
     const name = button.dataset.key;
-    const key = name === 'action' ? (actions.get(this.#screen)?.key ?? null) : name;
+    const key = name === actionButton.key ? (actions.get(this.#screen)?.key ?? null) : name;
     this.#held.set(event.pointerId, { button, key });
     this.#mark(button);
   }

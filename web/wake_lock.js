@@ -1,12 +1,14 @@
 // Keeps the screen on while a game is played, where the browser has the Screen Wake Lock
 // API. The browser lets the lock go while the page is hidden; it is asked for again when
 // the page shows. A browser that refuses it leaves the screen to its own timeout.
+import { whenVisibilityChanges } from './page_events.js';
+
 export class WakeLock {
   #wanted = false;
   #lock = null; // a promise of the sentinel, or of null where it was refused
 
   constructor() {
-    document.addEventListener('visibilitychange', () => this.#update());
+    whenVisibilityChanges(() => this.#update());
   }
 
   // Whether the screen should stay on.

@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { launch, serve } from '../../tests/web/browser.mjs';
+import { isCopy } from '../../web/compress.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const built = process.argv[2];
@@ -110,11 +111,13 @@ async function themePlaying(page) {
   await page.waitForFunction(() => document.getElementById('sound').hidden);
 }
 
-// Every file of the built folder but the sounds: the page, its worker, manifest and icons.
+// Every file of the built folder but the sounds and the compressed copies: the page, its
+// worker, manifest and icons.
 function gzipBytes(folder) {
   const files = fs
     .readdirSync(folder, { recursive: true })
-    .filter((name) => !name.endsWith('.mp3') && fs.statSync(path.join(folder, name)).isFile());
+    .filter((name) => !name.endsWith('.mp3') && !isCopy(name))
+    .filter((name) => fs.statSync(path.join(folder, name)).isFile());
   let raw = 0;
   let gzip = 0;
   for (const name of files) {

@@ -4,9 +4,10 @@
 // 4 x (the slowdown web tools take for a mid-range phone), and the gaps between animation
 // frames are counted per phase of the visit: load (the first 3 s from navigation start,
 // the gap up to the first frame included), the title (2 s), a game played by holding the
-// touch Down button from a tap on Start until the game is over, the game-over screen (4 s).
-// The floor runs through phases of the same lengths, its play as long as the game's of the
-// same run. bench/web/run.sh phone calls this:
+// touch Down button from a tap on Start until the game-over screen shows, the moment the
+// game ends (the first second of that screen, when its music starts), and the rest of the
+// game-over screen (3 s). The floor runs through phases of the same lengths, its play as
+// long as the game's of the same run. bench/web/run.sh phone calls this:
 //   node bench/web/phone.mjs BUILT_FOLDER    (RUNS=5 by default; SLOWDOWN=4)
 // TRACE=FILE keeps Chromium's performance trace of the first visit of the game there, for
 // DevTools' Performance panel or bench/web/long-tasks.mjs.
@@ -21,8 +22,8 @@ const built = process.argv[2];
 const runs = Number(process.env.RUNS ?? 5);
 const slowdown = Number(process.env.SLOWDOWN ?? 4);
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
-const phases = ['load', 'title', 'play', 'game over'];
-const seconds = { load: 3, title: 2, 'game over': 4 };
+const phases = ['load', 'title', 'play', 'game ends', 'game over'];
+const seconds = { load: 3, title: 2, 'game ends': 1, 'game over': 3 };
 const playLimit = 120; // seconds: a game that has not ended by then has gone wrong
 
 // What the page's threads do, with the script's functions sampled and the frames marked.
@@ -43,9 +44,11 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
 
 // Runs in the page before its own scripts: keeps the time of every animation frame, from
 // navigation start, and tells the benchmark each screen the touch controls' action button
-// shows (its words, or none while a game is played), as the game's screen changes.
+// shows (its words, or none while a game is played), as the game's screen changes, keeping
+// the time of each.
 function recorder() {
   window.benchFrames = [0];
+  window.benchScreens = [];
   const frame = (time) => {
     window.benchFrames.push(time);
     requestAnimationFrame(frame);
@@ -54,8 +57,11 @@ function recorder() {
   document.addEventListener('DOMContentLoaded', () => {
     const action = document.querySelector('#controls [data-key="action"]');
     if (!action) return;
-    const tell = () =>
-      window.benchScreen(action.style.visibility === 'hidden' ? 'playing' : action.textContent);
+    const tell = () => {
+      const name = action.style.visibility === 'hidden' ? 'playing' : action.textContent;
+      window.benchScreens.push({ name, at: performance.now() });
+      window.benchScreen(name);
+    };
     new MutationObserver(tell).observe(action, {
       attributes: true,
       childList: true,
@@ -132,11 +138,14 @@ async function gameVisit(browser, url, trace) {
     const over = screen('New game');
     await touch(session, 'touchStart', down);
     await over;
-    const playEnd = since();
     await touch(session, 'touchEnd', down);
-    await page.waitForTimeout(seconds['game over'] * 1000);
+    // The game's end as the page saw it, not as this script heard of it a moment later.
+    const screens = await page.evaluate(() => window.benchScreens);
+    const playEnd = screens.findLast(({ name }) => name === 'New game').at;
+    const endsAt = playEnd + seconds['game ends'] * 1000;
+    await page.waitForTimeout(endsAt + seconds['game over'] * 1000 - since());
     const times = await page.evaluate(() => window.benchFrames);
-    const ends = [seconds.load * 1000, titleEnd, playEnd, since()];
+    const ends = [seconds.load * 1000, titleEnd, playEnd, endsAt, since()];
     return { gaps: gapsByPhase(times, ends), play: playEnd - titleEnd };
   } finally {
     if (trace) await browser.stopTracing();
@@ -150,8 +159,10 @@ async function floorVisit(browser, url, play) {
   try {
     const since = await navigate(page, url);
     const ends = [seconds.load, seconds.load + seconds.title].map((s) => s * 1000);
-    ends.push(ends[1] + play, ends[1] + play + seconds['game over'] * 1000);
-    await page.waitForTimeout(ends[3] - since());
+    ends.push(ends[1] + play);
+    ends.push(ends[2] + seconds['game ends'] * 1000);
+    ends.push(ends[3] + seconds['game over'] * 1000);
+    await page.waitForTimeout(ends[4] - since());
     const times = await page.evaluate(() => window.benchFrames);
     return { gaps: gapsByPhase(times, ends) };
   } finally {
@@ -198,7 +209,15 @@ console.log(
 );
 console.log(`gaps > 33 ms / > 50 ms (medians), longest of all runs`);
 console.log(`${'phase'.padEnd(16)} ${'kolvex'.padStart(20)} ${'floor'.padStart(20)}  goal`);
+const runCounts = (list, phase) =>
+  list
+    .map(({ gaps }) => [33, 50].map((ms) => gaps[phase].filter((g) => g > ms).length).join(' / '))
+    .join(', ');
+const perRun = [];
 for (const phase of phases) {
+  perRun.push(
+    `${phase.padEnd(16)} ${runCounts(visits.game, phase)}  |  ${runCounts(visits.floor, phase)}`,
+  );
   const game = summary(visits.game, phase);
   const floor = summary(visits.floor, phase);
   // At load, frames over 50 ms; after it, frames over 33 ms: no more than the floor's.
@@ -207,6 +226,8 @@ for (const phase of phases) {
     phase === 'title' ? '' : `${limit} ms ${game[measure] <= floor[measure] ? 'ok' : 'OVER'}`;
   console.log(`${phase.padEnd(16)} ${cell(game)} ${cell(floor)}  ${goal}`);
 }
+console.log('each run, gaps > 33 ms / > 50 ms: kolvex | floor');
+for (const line of perRun) console.log(line);
 console.log(
   `load average (1 min): ${loadBefore.toFixed(2)} before, ${os.loadavg()[0].toFixed(2)} after, on ${os.cpus().length} cores`,
 );

@@ -9,6 +9,9 @@
 # and, with "phone", the frames of one visit on an emulated mid-range phone against the
 # floor page drawn as on a phone (bench/web/phone.mjs):
 #   bench/web/run.sh phone  (RUNS=5 by default)
+# and, with "first-byte", the time to first byte of the page, its worker and each sound
+# from web/serve.mjs (bench/web/first-byte.mjs):
+#   bench/web/run.sh first-byte
 # and, with "lighthouse", Lighthouse's audits, mobile and desktop, of the page as
 # web/serve.mjs serves it (bench/web/lighthouse.mjs):
 #   bench/web/run.sh lighthouse
@@ -18,6 +21,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/web/build.sh" "$root/build-web" >/dev/null
 case ${1:-} in
   phone) exec node "$root/bench/web/phone.mjs" "$root/build-web" ;;
+  first-byte) exec node "$root/bench/web/first-byte.mjs" "$root/build-web" ;;
   lighthouse) exec node "$root/bench/web/lighthouse.mjs" "$root/build-web" ;;
 esac
 exec node "$root/bench/web/bench.mjs" "$root/build-web"

@@ -1,7 +1,6 @@
 // The page as assistive technology meets it: axe-core (pinned in the lockfile) finds no
 // violation on any of the three screens, with the touch controls shown (a phone) and
-// hidden (a desktop window). Its one rule left out is the viewport's zoom lock, which the
-// touch controls ask for (the README says why). In Chromium.
+// hidden (a desktop window), every rule in force. In Chromium.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -21,10 +20,7 @@ after(async () => site?.stop());
 async function violations(game) {
   return game.evaluate(async (source) => {
     if (!window.axe) (0, eval)(source);
-    const { violations } = await window.axe.run(document, {
-      rules: { 'meta-viewport': { enabled: false } },
-      resultTypes: ['violations'],
-    });
+    const { violations } = await window.axe.run(document, { resultTypes: ['violations'] });
     return violations.map(({ id, nodes }) => `${id}: ${nodes.map((n) => n.target).join(', ')}`);
   }, axeSource);
 }

@@ -51,10 +51,10 @@ describe('the page build', () => {
   const cases = [
     {
       name: "a key in the page's buttons",
-      file: 'index.html',
-      from: 'data-key="left"',
-      to: 'data-key="lefft"',
-      says: /data-key "lefft"/,
+      file: 'buttons.js',
+      from: "knownKey('left')",
+      to: "knownKey('lefft')",
+      says: /no key of that name/,
     },
     {
       name: 'a key in a script',

@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
+import { isCopy } from '../../web/compress.mjs';
 import { writeWorker } from '../../web/precache.mjs';
 import { engines, lacking } from './engines.mjs';
 import { GamePage, Site, soundFor } from './page.mjs';
@@ -38,13 +39,14 @@ const servedHashes = (game, files) =>
     return hashes;
   }, files);
 
-// Each file of the build in `folder` but its worker, by its SHA-256.
+// Each file of the build in `folder` but its worker and the compressed copies sent in the
+// files' place, by its SHA-256.
 function folderHashes(folder) {
   const hashes = {};
   for (const file of fs.readdirSync(folder, { recursive: true }).sort()) {
     const where = path.join(folder, file);
     const name = file.split(path.sep).join('/');
-    if (name === 'service-worker.js' || !fs.statSync(where).isFile()) continue;
+    if (name === 'service-worker.js' || isCopy(name) || !fs.statSync(where).isFile()) continue;
     hashes[name] = crypto.createHash('sha256').update(fs.readFileSync(where)).digest('hex');
   }
   return hashes;

@@ -80,7 +80,8 @@ let url;
 before(async () => {
   site = await Site.start();
   url = site.variant('players', (folder) => {
-    for (const file of ['web/sound.js', 'web/fatal.js', 'tests/web/players.html']) {
+    const modules = ['sound.js', 'fatal.js', 'idle.js', 'page_events.js'].map((m) => `web/${m}`);
+    for (const file of [...modules, 'tests/web/players.html']) {
       fs.copyFileSync(path.join(root, file), path.join(folder, path.basename(file)));
     }
     const known = { path: soundFor('place'), failures: facts.failures };

@@ -1,5 +1,6 @@
 // The page's static server serves the files of its folder, with their types, and nothing
 // outside it, however the path is spelled; it compresses text as the browser accepts,
+// sending the build's compressed copy of a file only while it is of the file as it is,
 // answers a revalidation of an unchanged file with 304, and tells how long each may be kept.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -131,6 +132,52 @@ describe('the static server as a static host', () => {
       }
     });
   }
+
+  // [case, what is written, in order]: the build's copy beside the file is sent for it
+  // only where it was written after the file last changed, however the file's size and
+  // time were kept; else the file as it is now, compressed.
+  const copies = [
+    ['a copy written after the file', ['file', 'copy'], 'copy'],
+    ['a copy the file changed after', ['copy', 'file'], 'file'],
+    ['a copy the file changed after, its size and time kept', ['file', 'copy', 'same'], 'file'],
+  ];
+  const compressors = { br: zlib.brotliCompressSync, gzip: zlib.gzipSync };
+  const suffixes = { br: '.br', gzip: '.gz' };
+  copies.forEach(([name, order, sent], i) => {
+    for (const encoding of ['br', 'gzip']) {
+      it(`sends the file ${encoding}, ${name}: the ${sent}'s bytes`, async () => {
+        const file = path.join(folder, `copied${i}${encoding}.js`);
+        const copy = file + suffixes[encoding];
+        const time = new Date('2026-01-02T03:04:05Z');
+        // The file system's clock is coarse: each write waits for its tick to move on.
+        const after = (other) => (fs.existsSync(other) ? fs.statSync(other).ctimeMs : 0);
+        const write = async (where, text, other) => {
+          do {
+            fs.writeFileSync(where, text);
+            await new Promise(setImmediate);
+          } while (fs.statSync(where).ctimeMs <= after(other));
+        };
+        const steps = {
+          file: () => write(file, 'let file = 1;\n', copy),
+          copy: () => write(copy, compressors[encoding]('let copy = 1;\n'), file),
+          same: async () => {
+            await write(file, 'let filf = 1;\n', copy);
+            fs.utimesSync(file, time, time);
+          },
+        };
+        for (const step of order) {
+          await steps[step]();
+          if (step === 'file') fs.utimesSync(file, time, time);
+        }
+        const { response, bytes } = await request(`/${path.basename(file)}`, 'GET', {
+          'accept-encoding': encoding,
+        });
+        assert.equal(response.headers['content-encoding'], encoding);
+        const want = sent === 'copy' ? 'let copy = 1;\n' : `${fs.readFileSync(file)}`;
+        assert.equal(`${decoders[encoding](bytes)}`, want);
+      });
+    }
+  });
 
   // The page, its worker and manifest name the build: always asked again. The sounds are
   // asked for by their digest: kept. The icons keep their names: kept a day.

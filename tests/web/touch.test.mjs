@@ -1,6 +1,7 @@
 // The page on touch screens, driven by real touches (several fingers at once): where the
 // picture and the buttons go on a phone and a tablet, upright and turned, round a notch;
-// buttons that act as held keys, finger by finger; a page that never scrolls or zooms.
+// buttons that act as held keys, finger by finger; a page that never scrolls, and zooms
+// only at a pinch outside the game's well and buttons.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
@@ -258,7 +259,73 @@ describe('the touch controls', () => {
   it('log no errors on the console', () => game.assertNoErrors());
 });
 
+// [where two fingers pinch out, their starts from the page's boxes (CSS pixels), whether
+// the page zooms]: outside the game a pinch zooms the page, as any page's; on the well or
+// the buttons, never.
+const pinches = [
+  [
+    'beside the picture',
+    ({ picture }) => [
+      [picture.left / 2, picture.top + picture.height / 2 - 40],
+      [picture.left / 2, picture.top + picture.height / 2 + 40],
+    ],
+    true,
+  ],
+  [
+    'on the well',
+    ({ picture }) => [
+      [picture.left + picture.width / 2 - 40, picture.top + picture.height / 2],
+      [picture.left + picture.width / 2 + 40, picture.top + picture.height / 2],
+    ],
+    false,
+  ],
+  [
+    'on the Left and Right buttons',
+    ({ left, right }) => [
+      [left.left + left.width / 2, left.top + left.height / 2],
+      [right.left + right.width / 2, right.top + right.height / 2],
+    ],
+    false,
+  ],
+];
+
 describe('the page under fingers', () => {
+  for (const [where, startsOf, zooms] of pinches) {
+    it(`${zooms ? 'zooms' : 'does not zoom'} at a pinch ${where}`, async () => {
+      const game = await GamePage.open(site.url(), devices.phone);
+      try {
+        await game.started();
+        const boxes = {
+          picture: await game.box('#screen'),
+          left: await game.box('#controls [data-key="left"]'),
+          right: await game.box('#controls [data-key="right"]'),
+        };
+        const starts = startsOf(boxes);
+        // Apart along the line between them, each finger 10 px a step for 10 steps.
+        const [[x1, y1], [x2, y2]] = starts;
+        const length = Math.hypot(x2 - x1, y2 - y1);
+        const away = [(x1 - x2) / length, (y1 - y2) / length];
+        await game.touchDown(1, x1, y1);
+        await game.touchDown(2, x2, y2);
+        for (let step = 1; step <= 10; step++) {
+          await game.touchMove(1, x1 + away[0] * 10 * step, y1 + away[1] * 10 * step);
+          await game.touchMove(2, x2 - away[0] * 10 * step, y2 - away[1] * 10 * step);
+        }
+        await game.touchUp(1);
+        await game.touchUp(2);
+        if (zooms) {
+          await game.until(() => visualViewport.scale > 1.2);
+        } else {
+          await game.frames(20);
+          assert.equal(await game.evaluate(() => visualViewport.scale), 1);
+        }
+        await game.assertNoErrors();
+      } finally {
+        await game.close();
+      }
+    });
+  }
+
   it('never scrolls or zooms, whatever is swiped, pinched or tapped twice', async () => {
     const game = await GamePage.open(site.url(), devices.phone);
     try {
