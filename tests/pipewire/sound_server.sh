@@ -24,21 +24,14 @@
 # The sink is named by sinkName below; its monitor is "$sinkName.monitor".
 # KOLVEX_TEST_USER names the user the server runs as under root (default kolvex-test).
 set -euo pipefail
+# shellcheck source=../test_user.sh
+. "$(dirname "$0")/../test_user.sh"
 
-testUser=${KOLVEX_TEST_USER:-kolvex-test}
 sinkName=kolvex_sink
 
 die() {
   echo "sound_server.sh: $*" >&2
   exit 1
-}
-
-asUser() {
-  if [ "$(id -u)" -ne 0 ]; then
-    exec "$@"
-  else
-    exec setpriv --reuid="$testUser" --regid="$testUser" --init-groups -- "$@"
-  fi
 }
 
 # The environment of the server and of its clients, all of it inside the folder, so that
@@ -70,18 +63,8 @@ start() {
   for program in pipewire wireplumber pipewire-pulse pactl dbus-run-session; do
     command -v "$program" >/dev/null || { echo "sound_server.sh: no $program" >&2; exit 2; }
   done
-  # Tests started side by side may race to make the user: the loser waits for it.
-  if [ "$(id -u)" -eq 0 ]; then
-    for _ in $(seq 50); do
-      id -u "$testUser" >/dev/null 2>&1 && break
-      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-        "$testUser" 2>/dev/null || sleep 0.1
-    done
-    id -u "$testUser" >/dev/null 2>&1 || die "cannot make the user $testUser"
-  fi
   local dir
-  dir=$(mktemp -d "${TMPDIR:-/tmp}/kolvex-pipewire-XXXXXX")
-  chmod 0700 "$dir"
+  dir=$(serverFolder kolvex-pipewire)
   # The null sink: PipeWire's own, made as the server starts, timed by the server's clock
   # as a sound card would be.
   mkdir -p "$dir/config/pipewire/pipewire.conf.d"

@@ -26,22 +26,14 @@
 #
 # KOLVEX_TEST_USER names the user sway runs as under root (default kolvex-test).
 set -euo pipefail
+# shellcheck source=../test_user.sh
+. "$(dirname "$0")/../test_user.sh"
 
-testUser=${KOLVEX_TEST_USER:-kolvex-test}
 outputWidth=1280 outputHeight=1024
 
 die() {
   echo "compositor.sh: $*" >&2
   exit 1
-}
-
-# Runs a command as the compositor's user: the caller, or under root the test user.
-asUser() {
-  if [ "$(id -u)" -ne 0 ]; then
-    exec "$@"
-  else
-    exec setpriv --reuid="$testUser" --regid="$testUser" --init-groups -- "$@"
-  fi
 }
 
 # The name of the Wayland socket in the compositor's folder.
@@ -51,29 +43,11 @@ waylandDisplay() {
   echo "${path##*/}"
 }
 
-# The folder a compositor runs in, owned by the compositor's user; prints its path.
-makeFolder() {
-  # Tests started side by side may race to make the user: the loser waits for it.
-  if [ "$(id -u)" -eq 0 ]; then
-    for _ in $(seq 50); do
-      id -u "$testUser" >/dev/null 2>&1 && break
-      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-        "$testUser" 2>/dev/null || sleep 0.1
-    done
-    id -u "$testUser" >/dev/null 2>&1 || die "cannot make the user $testUser"
-  fi
-  local dir
-  dir=$(mktemp -d "${TMPDIR:-/tmp}/kolvex-wayland-XXXXXX")
-  chmod 0700 "$dir"
-  [ "$(id -u)" -ne 0 ] || chown "$testUser:" "$dir"
-  echo "$dir"
-}
-
 start() {
   local scale=${1:-1}
   command -v sway >/dev/null || die "sway is not installed"
   local dir
-  dir=$(makeFolder)
+  dir=$(serverFolder kolvex-wayland)
   # No bar, no wallpaper (swaybg), no XWayland, no borders; every window floating at the
   # size it asks for, as on a desktop that does not tile; one output whose scale the
   # tests choose.
@@ -137,7 +111,7 @@ startMutter() {
   command -v mutter >/dev/null || die "mutter is not installed"
   command -v dbus-run-session >/dev/null || die "dbus-run-session is not installed"
   local dir
-  dir=$(makeFolder)
+  dir=$(serverFolder kolvex-wayland)
   # The pid is mutter's own, so that stopping it ends the D-Bus session as well.
   (
     cd /
