@@ -374,12 +374,25 @@ export class GamePage {
     await this.frames(2);
   }
 
+  // A key's going down or up, resolved once the page has had its event: a driver may hand
+  // it to the page after it returns, and frames counted before then could end before the
+  // key was down (a press that the game never sees).
   async keyDown(key) {
-    await this.tab.keyDown(key);
+    await this.#delivered('keydown', () => this.tab.keyDown(key));
   }
 
   async keyUp(key) {
-    await this.tab.keyUp(key);
+    await this.#delivered('keyup', () => this.tab.keyUp(key));
+  }
+
+  async #delivered(type, send) {
+    await this.evaluate((event) => {
+      window.kolvexTestDelivered = { ...window.kolvexTestDelivered, [event]: false };
+      const heard = () => (window.kolvexTestDelivered[event] = true);
+      window.addEventListener(event, heard, { once: true, capture: true });
+    }, type);
+    await send();
+    await this.until((event) => window.kolvexTestDelivered?.[event] === true, type);
   }
 
   // The picture at the device's pixels as an Image: the canvas backing store, and where the
