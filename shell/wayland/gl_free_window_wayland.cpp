@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t extensionNameSize = 256;  // VK_MAX_EXTENSION_NAME_SIZE
 struct ExtensionProperties {
   char extensionName[extensionNameSize];
-  std::uint32_t specVersion;
+  std::uint32_t version;
 };
 constexpr std::int32_t success = 0, incomplete = 5;  // VK_SUCCESS, VK_INCOMPLETE
 
@@ -39,7 +39,7 @@ std::int32_t listSurfaceExtensions(const char*, std::uint32_t* count,
   for (std::uint32_t i = 0; i < given; ++i) {
     properties[i] = {};
     std::strncpy(properties[i].extensionName, names[i], extensionNameSize - 1);
-    properties[i].specVersion = 1;
+    properties[i].version = 1;
   }
   *count = given;
   return given < all ? incomplete : success;

@@ -4,6 +4,6 @@
 #include <SDL.h>
 #include <SDL_vulkan.h>
 
-extern "C" DECLSPEC int SDLCALL SDL_Vulkan_LoadLibrary(const char*) {
+extern "C" __attribute__((visibility("default"))) int SDL_Vulkan_LoadLibrary(const char*) {
   return SDL_SetError("No Vulkan in this test");
 }
