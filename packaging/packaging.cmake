@@ -74,9 +74,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Runtime dependencies (SDL2, libmpg123, ...) read off the binary by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the Wayland window needs that SDL opens at run time (no link for dpkg-shlibdeps to
-# find), recommended, as X11 needs none of it. SDL 2's Wayland driver starts EGL for every
-# window, though the game draws into shared memory: Mesa's EGL and its drivers, software or
-# not (GLES for the renderer, the fallback where a compositor has no shared memory). On a
+# find), recommended, as X11 needs none of it. Mesa's EGL and its drivers, software or not,
+# with GLES for the renderer, the fallback where a compositor has no shared memory (the
+# game's own window is made without EGL, shell/gl_free_window.h). On a
 # compositor that draws no decorations (GNOME's mutter) libdecor draws the title bar and
 # its buttons through a plugin, which libdecor only recommends: without it the window has
 # no title bar and no close button.

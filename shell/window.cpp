@@ -10,6 +10,7 @@
 
 #include "shell/display_loss.h"
 #include "shell/dpi.h"
+#include "shell/gl_free_window.h"
 #include "shell/video_drivers.h"
 #include "shell/window_scale.h"
 
@@ -102,7 +103,7 @@ Result<GameWindow> openOnRunningDriver() {
 
   const Uint32 flags = SDL_WINDOW_HIDDEN |
                        (sizesInUnits(SDL_GetCurrentVideoDriver()) ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
-  SDL_Window* window = SDL_CreateWindow("Kolvex", at.x, at.y, w, h, flags);
+  SDL_Window* window = createGlFreeWindow("Kolvex", at.x, at.y, w, h, flags);
   if (window == nullptr) {
     return Failure{std::string("Failed to create the window: ") + SDL_GetError()};
   }

@@ -1,4 +1,5 @@
-// The least SDL2 program that does what the game's window does: a 200 x 400 canvas,
+// The least SDL2 program that does what the game's window does: a 200 x 400 canvas in a
+// window made as the game makes its own (without OpenGL where SDL would load it anyway),
 // changed every frame and shown 60 times a second, with an audio device open as the
 // game's is. It shows its frames through the game's own presenter, chosen as the game
 // chooses it: the window surface where the driver gives one (X11), else shared-memory
@@ -13,6 +14,7 @@
 
 #include "shell/audio/audio_context.h"
 #include "shell/audio/sample_rate.h"
+#include "shell/gl_free_window.h"
 #include "shell/presenter.h"
 
 namespace {
@@ -40,8 +42,8 @@ int main(int, char**) {
   SDL_PauseAudioDevice(device, 0);
 
   SDL_Window* window =
-      SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, canvasW, canvasH,
-                       SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+      kolvex::createGlFreeWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, canvasW,
+                                 canvasH, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) return 1;
   kolvex::Result<std::unique_ptr<kolvex::Presenter>> presenter = kolvex::openPresenter(window);
   if (!presenter.Ok()) return 1;

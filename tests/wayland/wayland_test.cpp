@@ -5,13 +5,17 @@
 // how a run ends there, and how the window follows its output's scale; and the window on
 // GNOME's mutter, which draws no decorations.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +31,43 @@
 
 namespace kolvex::testing {
 namespace {
+
+// The files of shared libraries a process has mapped.
+std::set<std::string> mappedLibraries(pid_t pid) {
+  std::ifstream maps(cat("/proc/", pid, "/maps"));
+  std::set<std::string> libraries;
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t path = line.find('/');
+    if (path != std::string::npos && line.find(".so", path) != std::string::npos) {
+      libraries.insert(line.substr(path));
+    }
+  }
+  return libraries;
+}
+
+// The shim of no_vulkan_shim.cpp, preloaded through a link in a folder of its own, whose
+// path holds none of the spaces and colons the loader splits LD_PRELOAD at.
+class NoVulkanShim {
+ public:
+  NoVulkanShim() {
+    char dir[] = "/tmp/kolvex-no-vulkan-XXXXXX";
+    if (mkdtemp(dir) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = dir;
+    const std::string shim = KOLVEX_NO_VULKAN_SHIM;
+    link_ = dir_ + shim.substr(shim.rfind('/'));
+    if (symlink(shim.c_str(), link_.c_str()) != 0) throw std::runtime_error("symlink failed");
+  }
+  ~NoVulkanShim() {
+    unlink(link_.c_str());
+    rmdir(dir_.c_str());
+  }
+  NoVulkanShim(const NoVulkanShim&) = delete;
+  NoVulkanShim& operator=(const NoVulkanShim&) = delete;
+  std::string Preload() const { return "LD_PRELOAD=" + link_; }
+
+ private:
+  std::string dir_, link_;
+};
 
 struct OutputScale {
   std::string name;
@@ -105,6 +146,12 @@ TEST_P(WaylandTest, OpensItsWindowAndShowsTheTitleAtTheOutputsPixels) {
   const Image title = Await("title", ScreenAtScale(Screen::Title));
   EXPECT_EQ(std::make_pair(title.width, title.height),
             std::make_pair(screenWidth * Scale(), screenHeight * Scale()));
+  // Drawn by the game into shared memory: no OpenGL or Vulkan stack, nor a GPU driver, in
+  // the process (they would cost several times the memory of all the rest).
+  const std::regex gpuStack(R"(/lib(EGL|GL|GLX|GLESv2|gallium|LLVM|vulkan)[-_.]|_dri\.so)");
+  for (const std::string& library : mappedLibraries(game_->Id())) {
+    EXPECT_FALSE(std::regex_search(library, gpuStack)) << library << " is loaded";
+  }
   CloseAndExpectCleanExit();
 }
 
@@ -250,13 +297,15 @@ TEST_P(WaylandTest, PassesOverADriverThatCannotStart) {
   CloseAndExpectCleanExit();
 }
 
-// With no EGL, SDL 2.26's Wayland driver makes no window at all (it starts EGL for every
-// window, whatever draws into it): the one fatal line names the driver and why.
+// With no EGL, SDL 2.26's Wayland driver makes no window but a Vulkan one, and with SDL
+// saying it has no Vulkan either, none at all: the one fatal line names the driver and why.
 TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
   compositor_.emplace(Scale());
+  const NoVulkanShim noVulkan;
   Environment environment = compositor_->ClientEnvironment();
-  for (const char* more : {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=wayland,x11",
-                           "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"}) {
+  for (const std::string& more :
+       {std::string("SDL_AUDIODRIVER=dummy"), std::string("SDL_VIDEODRIVER=wayland,x11"),
+        std::string("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"), noVulkan.Preload()}) {
     environment.push_back(more);
   }
   Program game(KOLVEX_EXECUTABLE, environment);
