@@ -11,7 +11,7 @@
 #include "rules/game.h"
 #include "seams/services.h"
 #include "shell/controllers.h"
-#include "shell/display_loss.h"
+#include "shell/display_servers.h"
 #include "shell/frame_timer.h"
 #include "shell/keyboard.h"
 #include "shell/window.h"
@@ -56,7 +56,9 @@ Result<void> runLoop(Game& game, Services& services, GameWindow& window, RunChec
     const Events events = takeEvents(controllers);
     if (events.close) {
       // Some drivers (Wayland) report their compositor's end as a request to quit.
-      if (displayLost(window.window)) return Failure{std::string(displayLostMessage)};
+      if (displayLost(window.driver->loss, window.window)) {
+        return Failure{std::string(displayLostMessage)};
+      }
       return {};
     }
     if (events.presentationStale) window.presenter->Forget();

@@ -3,15 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "shell/display_loss.h"
-#include "shell/dpi.h"
+#include "shell/display_servers.h"
 #include "shell/gl_free_window.h"
-#include "shell/video_drivers.h"
 #include "shell/window_scale.h"
 
 namespace kolvex {
@@ -33,64 +29,11 @@ int displayAt(int x, int y) {
   return 0;
 }
 
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
-std::vector<std::string> driversToTry() {
-  std::vector<std::string> drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
-  return videoDriversToTry(
-      drivers, {environmentValue("XDG_RUNTIME_DIR"), environmentValue("WAYLAND_DISPLAY"),
-                environmentValue("WAYLAND_SOCKET")});
-}
-
-// A list such as SDL_VIDEODRIVER takes: names between commas.
-std::vector<std::string> namedDrivers(const std::string& list) {
-  std::vector<std::string> names;
-  std::size_t from = 0;
-  for (std::size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1) {
-    names.push_back(list.substr(from, comma - from));
-  }
-  names.push_back(list.substr(from));
-  return names;
-}
-
-// Starts the next untried driver that starts at all; false when none is left.
-bool startNextDriver(VideoDrivers& drivers) {
-  while (!drivers.untried.empty()) {
-    const std::string driver = drivers.untried.front();
-    drivers.untried.erase(drivers.untried.begin());
-    // Over the environment's list too, which would otherwise win over a hint.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-      drivers.running = driver;
-      return true;
-    }
-  }
-  drivers.running.clear();
-  return false;
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
-  return text;
-}
-
-// Drivers whose window sizes are in the compositor's units whatever the output's pixel
-// density: the window asks for the density's real pixels. X11 and Windows have no such
-// units, and there the window is sized in pixels from the desktop's scale instead.
-bool sizesInUnits(const char* driver) {
-  return driver != nullptr && std::string(driver) == "wayland";
-}
-
-Result<GameWindow> openOnRunningDriver() {
+Result<GameWindow> openOnRunningDriver(const VideoDriver& driver) {
   int mouseX = 0, mouseY = 0;
   SDL_GetGlobalMouseState(&mouseX, &mouseY);
   const int display = displayAt(mouseX, mouseY);
-  const double wanted = usableScale(desktopScale(mouseX, mouseY));
+  const double wanted = usableScale(desktopScale(driver.scale, mouseX, mouseY));
 
   SDL_Rect area{};
   const bool known =
@@ -101,8 +44,9 @@ Result<GameWindow> openOnRunningDriver() {
   Rect at{centred, centred, w, h};
   if (known) at = placeWindow({area.x, area.y, area.w, area.h}, w, h);
 
-  const Uint32 flags = SDL_WINDOW_HIDDEN |
-                       (sizesInUnits(SDL_GetCurrentVideoDriver()) ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
+  // A window sized in units asks for the output's real pixels.
+  const Uint32 flags =
+      SDL_WINDOW_HIDDEN | (driver.sizing == WindowSizing::units ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
   SDL_Window* window = createGlFreeWindow("Kolvex", at.x, at.y, w, h, flags);
   if (window == nullptr) {
     return Failure{std::string("Failed to create the window: ") + SDL_GetError()};
@@ -127,53 +71,17 @@ Result<GameWindow> openOnRunningDriver() {
     SDL_DestroyWindow(window);
     return Failure{presenter.Error()};
   }
-  return GameWindow{window, std::move(presenter.Value()), false};
+  return GameWindow{window, std::move(presenter.Value()), &driver, false};
 }
 
 }  // namespace
 
-Result<VideoDrivers> startVideo() {
-  // The window surface without a renderer behind it: SDL then never loads the OpenGL
-  // stack, which would cost far more memory and start-up time than the game itself. Where
-  // a driver has no surface to give, the presenter takes shared memory or a renderer.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // SDL 3's sdl2-compat sizes Wayland windows in the output's pixels unless told not to,
-  // which halves the window at a scale of 2: the game's window is sized in the
-  // compositor's units and drawn at the output's real pixels, as SDL 2 itself does it.
-  SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
-  // Real pixel sizes on Windows, so the window can be scaled to the monitor here.
-  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-  // The icon resource is the file's icon for Explorer; the window itself keeps the
-  // system's default. SDL would copy the file's icon unless told of a resource, and no
-  // resource has this id, so the window class gets none.
-  SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "32000");
-
-  // Drivers the player named are tried alone, in their order, and a failure to start is
-  // said as SDL words it. Otherwise only drivers that can show the window are tried, so
-  // that with no display the run ends with one line saying so.
-  VideoDrivers drivers;
-  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  drivers.untried = named != nullptr ? namedDrivers(named) : driversToTry();
-  if (!startNextDriver(drivers)) {
-    if (named == nullptr) return Failure{"No display to open the window on"};
-    return Failure{std::string("Failed to start the video driver: ") + SDL_GetError()};
-  }
-  endRunOnDisplayLoss();
-  // The run's one fatal line tells of every failure the game meets, in SDL's words where
-  // they help; SDL's own log lines on the way (SDL 3 logs the lost compositor) would only
-  // add to it. Set once SDL is up, which resets the priorities.
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-  return drivers;
-}
-
 Result<GameWindow> openWindow(VideoDrivers& drivers) {
   for (;;) {
-    Result<GameWindow> opened = openOnRunningDriver();
+    Result<GameWindow> opened = openOnRunningDriver(videoDriver(drivers.running));
     if (opened.Ok()) return opened;
-    drivers.failures.push_back(drivers.running + ": " + opened.Error());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!startNextDriver(drivers)) {
-      return Failure{"No video driver could show the window (" + joined(drivers.failures) + ")"};
+    if (Result<void> next = fallBack(drivers, opened.Error()); !next.Ok()) {
+      return Failure{next.Error()};
     }
   }
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "shell/frame.h"
 #include "shell/presenter.h"
 #include "shell/result.h"
+#include "shell/video_drivers.h"
 
 struct SDL_Window;
 
@@ -21,23 +20,11 @@ struct Rect {
 // height left over above it (never above the area's top).
 Rect placeWindow(const Rect& freeArea, int w, int h);
 
-// The video drivers the run may still use: the one running first, then the others to
-// fall back on when it cannot show the game's window, and why those tried so far failed.
-struct VideoDrivers {
-  std::string running;
-  std::vector<std::string> untried;
-  std::vector<std::string> failures;  // "driver: why"
-};
-
-// Starts SDL's video without opening anything, on the first driver that starts. Having
-// no display is a failure too. Done before the sounds are set up: SDL's video starts
-// measurably slower once other threads (the audio device's, the decoder's) are running.
-Result<VideoDrivers> startVideo();
-
 // The game's window and what shows its frames.
 struct GameWindow {
   SDL_Window* window = nullptr;
   std::unique_ptr<Presenter> presenter;
+  const VideoDriver* driver = nullptr;  // the one it opened on
   bool shown = false;
 };
 

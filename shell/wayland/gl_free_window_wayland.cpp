@@ -3,7 +3,7 @@
 // skips all of that, and to make one SDL only needs a Vulkan loader whose instance
 // extensions include the two surface extensions. The game is that loader, for SDL alone:
 // SDL opens it by dlopen's empty name (the program itself) and finds vkGetInstanceProcAddr
-// exported from the executable (window.cmake). Nothing ever makes a Vulkan instance or
+// exported from the executable (platform.cmake). Nothing ever makes a Vulkan instance or
 // surface, and the real loader, which would open every Vulkan driver installed to list
 // their extensions, stays out of the process too.
 #include <SDL_vulkan.h>

@@ -1,8 +1,6 @@
 # The Windows side of the kolvex executable: resources (icon, manifest,
-# version) and a fully static link, so kolvex.exe needs no DLL beside it.
-if(NOT WIN32)
-  return()
-endif()
+# version) and a fully static link, so kolvex.exe needs no DLL beside it. Included for
+# Windows only (shell/platform.cmake).
 
 # The game has its own main and takes no command line: no SDL2main.
 target_compile_definitions(kolvex PRIVATE SDL_MAIN_HANDLED)

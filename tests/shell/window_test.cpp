@@ -4,6 +4,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/video_drivers.h"
@@ -125,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"AbsoluteDisplay", {"", "/run/w/wayland-0", ""}, {"x11", "wayland", "KMSDRM"}},
         DriverCase{"Socket", {"", "", "5"}, {"x11", "wayland", "KMSDRM"}}),
     [](const auto& test) { return test.param.name; });
+
+// SDL matches a driver's name in any case, so SDL_VIDEODRIVER=X11 runs x11, which must
+// then get x11's scale and loss; a name that only shares a start with a driver's is
+// another driver, which the game knows nothing of but still tries.
+TEST(VideoDriverTest, FindsItsRowByNameInAnyCaseAndNoOtherRow) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"x11", "x11"}, {"X11", "x11"}, {"WayLand", "wayland"}, {"kmsdrm", "KMSDRM"}, {"x1", ""},
+      {"x11x", ""},   {"", ""},       {"vivante", ""}};
+  for (const auto& [name, row] : cases) {
+    EXPECT_EQ(videoDriver(name).name, row) << name;
+  }
+  const VideoDriver& unknown = videoDriver("vivante");
+  EXPECT_TRUE(unknown.showsWindow);
+  EXPECT_EQ(unknown.sizing, WindowSizing::pixels);
+  EXPECT_EQ(unknown.scale, ScaleSource::none);
+  EXPECT_EQ(unknown.loss, LossSignal::never);
+  EXPECT_EQ(videoDriversToTry({"vivante", "dummy"}, {}), std::vector<std::string>{"vivante"});
+}
 
 }  // namespace
 }  // namespace kolvex

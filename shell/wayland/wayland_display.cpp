@@ -1,14 +1,12 @@
-// SDL's Wayland driver turns a broken connection to the compositor into a request to
-// quit; the connection's own error tells the two apart.
+#include "shell/wayland/wayland_display.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <wayland-client-core.h>
 
-#include "shell/display_loss.h"
-
 namespace kolvex {
 
-bool displayLost(SDL_Window* window) {
+bool waylandConnectionBroken(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;

@@ -1,12 +1,13 @@
-// Windows gives each monitor its own DPI; the process must be per-monitor DPI aware for
-// the real figure (the window code asks SDL for that) rather than a virtualised 96.
+// Windows' one display server. It gives each monitor its own DPI; the process must be
+// per-monitor DPI aware for the real figure (startVideo asks SDL for that) rather
+// than a virtualised 96.
 // GetDpiForMonitor exists from Windows 8.1 only, so it is looked up at run time: a static
 // import would keep the game from starting at all on Windows 7 and 8.0, which then get
 // the system DPI, as SDL does.
 #include <shellscalingapi.h>
 #include <windows.h>
 
-#include "shell/dpi.h"
+#include "shell/display_servers.h"
 
 namespace kolvex {
 namespace {
@@ -31,7 +32,8 @@ UINT systemDpi() {
 
 }  // namespace
 
-double desktopScale(int x, int y) {
+double desktopScale(ScaleSource source, int x, int y) {
+  if (source != ScaleSource::monitorDpi) return 1;
   static const GetDpiForMonitorFunction getDpiForMonitor = findGetDpiForMonitor();
   UINT dpiX = 0, dpiY = 0;
   const HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
@@ -40,6 +42,12 @@ double desktopScale(int x, int y) {
     dpiX = systemDpi();
   }
   return dpiX == 0 ? 1 : dpiX / 96.0;
+}
+
+// Windows has no display connection to lose.
+void endRunOnDisplayLoss(LossSignal) {}
+bool displayLost(LossSignal, SDL_Window*) {
+  return false;
 }
 
 }  // namespace kolvex

@@ -1,20 +1,25 @@
-// X11 has one scale for the whole desktop: the Xft.dpi resource, which desktop toolkits
-// read too. Unset means 96 dpi.
-#include <SDL.h>
+#include "shell/x11/x11_display.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <cstdlib>
-#include <cstring>
 
-#include "shell/dpi.h"
+#include "shell/display_servers.h"
+#include "shell/fatal.h"
 
 namespace kolvex {
+namespace {
 
-double desktopScale(int, int) {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return 1;
+// Called by Xlib on the thread whose request met the broken connection; it must not
+// return.
+int connectionLost(Display*) {
+  fatal(displayLostMessage);
+}
 
+}  // namespace
+
+double xResourcesScale() {
   // SDL's own connection is out of reach before a window exists; a second one for the
   // resource string costs well under a millisecond.
   Display* display = XOpenDisplay(nullptr);
@@ -34,6 +39,11 @@ double desktopScale(int, int) {
   }
   XCloseDisplay(display);
   return scale;
+}
+
+void endRunOnXConnectionLoss() {
+  // Xlib keeps one handler for the process, so this covers SDL's own connection too.
+  XSetIOErrorHandler(connectionLost);
 }
 
 }  // namespace kolvex
