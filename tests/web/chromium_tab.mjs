@@ -7,6 +7,17 @@ import path from 'node:path';
 
 import { launch, launchPersistent } from './browser.mjs';
 
+// One Chromium for every page of a test file that needs no flags of its own, each page in
+// a new context (a profile of its own, as private as a new browser's): starting the
+// browser is much of a page's cost on a small machine. Closed after the file's tests.
+let shared = null;
+const sharedChromium = () => (shared ??= launch());
+export async function closeChromium() {
+  const browser = shared;
+  shared = null;
+  await (await browser)?.close();
+}
+
 export class ChromiumTab {
   errors = [];
 
@@ -21,10 +32,11 @@ export class ChromiumTab {
     if (profile) {
       tab.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvex-profile-'));
       context = await launchPersistent(tab.profile, options);
-    } else {
-      const args = insecureHost ? [`--host-resolver-rules=MAP ${insecureHost} 127.0.0.1`] : [];
-      tab.browser = await launch({ args });
+    } else if (insecureHost) {
+      tab.browser = await launch({ args: [`--host-resolver-rules=MAP ${insecureHost} 127.0.0.1`] });
       context = await tab.browser.newContext(options);
+    } else {
+      context = await (await sharedChromium()).newContext(options);
     }
     tab.context = context;
     for (const script of scripts) await context.addInitScript(script);
@@ -43,7 +55,8 @@ export class ChromiumTab {
   }
 
   async close() {
-    await (this.browser ?? this.context).close();
+    await this.context.close();
+    await this.browser?.close();
     if (this.profile) fs.rmSync(this.profile, { recursive: true, force: true });
   }
 

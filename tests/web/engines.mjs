@@ -10,9 +10,14 @@
 //
 // KOLVEX_ENGINES chooses which run the tests that every engine runs, by name, comma
 // separated (all three unless set); the rest run in Chromium alone.
-import { ChromiumTab } from './chromium_tab.mjs';
-import { FirefoxTab } from './firefox_tab.mjs';
+import { after } from 'node:test';
+
+import { ChromiumTab, closeChromium } from './chromium_tab.mjs';
+import { FirefoxTab, closeFirefox } from './firefox_tab.mjs';
 import { WebKitTab } from './webkit_tab.mjs';
+
+// The browsers a test file's pages shared, closed once its tests are done.
+after(() => Promise.all([closeChromium(), closeFirefox()]));
 
 export const tabKinds = { chromium: ChromiumTab, firefox: FirefoxTab, webkit: WebKitTab };
 

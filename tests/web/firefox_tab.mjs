@@ -15,6 +15,23 @@ const prefs = {
   'browser.safebrowsing.update.enabled': false,
 };
 
+// One Firefox for every page of a test file, each page in a user context of its own (its
+// own cookies, storage, cache and service workers, as a fresh profile's): starting Firefox
+// is most of a page's cost on a small machine. Closed after the file's tests.
+let shared = null;
+const sharedFirefox = () =>
+  (shared ??= puppeteer.launch({
+    browser: 'firefox',
+    executablePath: firefoxPath,
+    headless: true,
+    extraPrefsFirefox: prefs,
+  }));
+export async function closeFirefox() {
+  const browser = shared;
+  shared = null;
+  await (await browser)?.close();
+}
+
 export class FirefoxTab {
   // What it cannot do here, with why (engines.mjs).
   static lacks = {
@@ -26,13 +43,8 @@ export class FirefoxTab {
 
   static async open(url, { viewport, deviceScaleFactor, touch, scripts }) {
     const tab = new FirefoxTab();
-    tab.browser = await puppeteer.launch({
-      browser: 'firefox',
-      executablePath: firefoxPath,
-      headless: true,
-      extraPrefsFirefox: prefs,
-    });
-    tab.page = (await tab.browser.pages())[0] ?? (await tab.browser.newPage());
+    tab.context = await (await sharedFirefox()).createBrowserContext();
+    tab.page = await tab.context.newPage();
     await tab.page.setViewport({ ...viewport, deviceScaleFactor, hasTouch: touch });
     for (const script of scripts) await tab.page.evaluateOnNewDocument(script);
     tab.page.on('console', (message) => {
@@ -44,7 +56,7 @@ export class FirefoxTab {
   }
 
   close() {
-    return this.browser.close();
+    return this.context.close();
   }
 
   goto(url) {

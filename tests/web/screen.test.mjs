@@ -167,6 +167,9 @@ describe('the keys', () => {
     const game = await GamePage.open(site.url());
     try {
       await game.started();
+      // A tick a frame, so that the frames counted below are the game's ticks however
+      // slowly a busy machine gives them.
+      await game.stepFrames();
       await game.evaluate(() => {
         window.kolvexTestPrevented = {};
         window.addEventListener(
@@ -194,7 +197,7 @@ describe('the keys', () => {
       await game.frames(1);
       const top = async () =>
         Math.min(...readScreen(await game.canvas()).cells.map(([, row]) => row));
-      // Few enough frames that a piece dropping a row a tick meets no floor.
+      // Few enough ticks that a piece dropping a row a tick meets no floor.
       const before = await top();
       await game.frames(5);
       assert.ok((await top()) - before <= 1, 'the piece still drops a row a tick');
