@@ -4,6 +4,7 @@
 // input shim (the compositor's virtual keyboard crashes SDL's own Wayland keyboard code),
 // how a run ends there, and how the window follows its output's scale; and the window on
 // GNOME's mutter, which draws no decorations.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,11 +164,15 @@ TEST_P(WaylandTest, FollowsItsOutputsScaleWhileItRuns) {
       {"and set back",
        {cat("output HEADLESS-1 scale ", Scale()), window + "move position 0 0"},
        Scale()},
+      // Placed whole on it too: Debian 14's sway (1.12) keeps the window's place relative
+      // to the first output's corner, half off the second one.
       {"moved to a second output of the other scale",
        {"create_output", cat("output HEADLESS-2 position 2000 0 scale ", other),
-        window + "move container to output HEADLESS-2"},
+        window + "move container to output HEADLESS-2", window + "move position 0 0"},
        other},
-      {"and moved back", {window + "move container to output HEADLESS-1"}, Scale()},
+      {"and moved back",
+       {window + "move container to output HEADLESS-1", window + "move position 0 0"},
+       Scale()},
   };
   for (const ScaleChange& change : changes) {
     SCOPED_TRACE(change.what);
@@ -251,14 +256,23 @@ TEST_P(WaylandTest, PassesOverADriverThatCannotStart) {
 }
 
 // With no EGL, SDL 2.26's Wayland driver makes no window at all (it starts EGL for every
-// window, whatever draws into it): the one fatal line names the driver and why.
-TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
+// window, whatever draws into it): the one fatal line names the driver and why. SDL 2.32
+// and sdl2-compat make it without EGL, and the game shows its title there as anywhere.
+TEST_P(WaylandTest, WithNoEglShowsTheTitleOrEndsWithOneLineNamingTheDriver) {
+  const Environment noEgl = {"SDL_VIDEODRIVER=wayland,x11",
+                             "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"};
+  SDL_version sdl{};
+  SDL_GetVersion(&sdl);  // the library the game loads too, sdl2-compat where it is SDL 2
+  if (SDL_VERSIONNUM(sdl.major, sdl.minor, sdl.patch) >= SDL_VERSIONNUM(2, 32, 0)) {
+    ASSERT_NO_FATAL_FAILURE(Start(noEgl));
+    Await("title", ScreenAtScale(Screen::Title));
+    CloseAndExpectCleanExit();
+    return;
+  }
   compositor_.emplace(Scale());
   Environment environment = compositor_->ClientEnvironment();
-  for (const char* more : {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=wayland,x11",
-                           "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"}) {
-    environment.push_back(more);
-  }
+  environment.push_back("SDL_AUDIODRIVER=dummy");
+  environment.insert(environment.end(), noEgl.begin(), noEgl.end());
   Program game(KOLVEX_EXECUTABLE, environment);
   const std::optional<int> status = game.WaitForExit(30s);
   ASSERT_TRUE(status.has_value()) << "still running";
