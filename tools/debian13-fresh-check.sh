@@ -11,8 +11,8 @@
 # The root is its own, $KOLVEX_DEBIAN13_ROOT or /var/cache/kolvex/debian13-fresh (for
 # another release, /var/cache/kolvex/SUITE-fresh), made anew each time; the tests' root
 # (tools/debian13-root.sh's default) is left alone. With --keep-root a root already made
-# is used as it is, packages and all (only the clone is new): a rerun after a fix in minutes
-# rather than a new debootstrap.
+# is used as it is, packages and all (only the clone is new): a rerun after a fix without
+# a new debootstrap.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 keepRoot=false
