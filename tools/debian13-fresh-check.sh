@@ -4,15 +4,22 @@
 # ./run.sh (it installs, builds and starts the game: its window must show, on an Xvfb of
 # this machine's) and ./test.sh (every test must pass).
 #
-#   tools/debian13-fresh-check.sh [COMMIT]   (default HEAD; as root)
+#   tools/debian13-fresh-check.sh [--keep-root] [COMMIT]   (default HEAD; as root)
 #   KOLVEX_DEBIAN_SUITE=forky tools/debian13-fresh-check.sh [COMMIT]   (the next release,
 #                                                                    Debian 14, the same way)
 #
 # The root is its own, $KOLVEX_DEBIAN13_ROOT or /var/cache/kolvex/debian13-fresh (for
 # another release, /var/cache/kolvex/SUITE-fresh), made anew each time; the tests' root
-# (tools/debian13-root.sh's default) is left alone.
+# (tools/debian13-root.sh's default) is left alone. With --keep-root a root already made
+# is used as it is, packages and all (only the clone is new): a rerun after a fix without
+# a new debootstrap.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+keepRoot=false
+if [ "${1:-}" = --keep-root ]; then
+  keepRoot=true
+  shift
+fi
 commit=$(git -C "$repo" rev-parse "${1:-HEAD}")
 export KOLVEX_DEBIAN_SUITE=${KOLVEX_DEBIAN_SUITE:-trixie}
 fresh=/var/cache/kolvex/$KOLVEX_DEBIAN_SUITE-fresh
@@ -22,11 +29,12 @@ rootTool=$repo/tools/debian13-root.sh
 # shellcheck source=../tests/xvfb.sh
 . "$repo/tests/xvfb.sh"
 
-"$rootTool" remove
+$keepRoot || "$rootTool" remove
 "$rootTool" make
 root=$("$rootTool" path)
 # What a fresh system has to fetch the code with.
 "$rootTool" run apt-get install -y -qq --no-install-recommends git ca-certificates >/dev/null
+rm -rf "$root/root/kolvex"  # an earlier run's clone, in a kept root
 git clone -q --no-local "$repo" "$root/root/kolvex"
 git -C "$root/root/kolvex" checkout -q "$commit"
 echo "Checking $commit in $root"

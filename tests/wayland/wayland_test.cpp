@@ -4,6 +4,7 @@
 // input shim (the compositor's virtual keyboard crashes SDL's own Wayland keyboard code),
 // how a run ends there, and how the window follows its output's scale; and the window on
 // GNOME's mutter, which draws no decorations.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -210,11 +211,15 @@ TEST_P(WaylandTest, FollowsItsOutputsScaleWhileItRuns) {
       {"and set back",
        {cat("output HEADLESS-1 scale ", Scale()), window + "move position 0 0"},
        Scale()},
+      // Placed whole on it too: Debian 14's sway (1.12) keeps the window's place relative
+      // to the first output's corner, half off the second one.
       {"moved to a second output of the other scale",
        {"create_output", cat("output HEADLESS-2 position 2000 0 scale ", other),
-        window + "move container to output HEADLESS-2"},
+        window + "move container to output HEADLESS-2", window + "move position 0 0"},
        other},
-      {"and moved back", {window + "move container to output HEADLESS-1"}, Scale()},
+      {"and moved back",
+       {window + "move container to output HEADLESS-1", window + "move position 0 0"},
+       Scale()},
   };
   for (const ScaleChange& change : changes) {
     SCOPED_TRACE(change.what);
@@ -297,17 +302,28 @@ TEST_P(WaylandTest, PassesOverADriverThatCannotStart) {
   CloseAndExpectCleanExit();
 }
 
-// With no EGL, SDL 2.26's Wayland driver makes no window but a Vulkan one, and with SDL
-// saying it has no Vulkan either, none at all: the one fatal line names the driver and why.
-TEST_P(WaylandTest, EndsWithOneLineNamingEachDriverThatCouldNotShowTheWindow) {
+// With no EGL, SDL 2.30 and later (sdl2-compat too) make the Wayland window without it,
+// and the game shows its title there as anywhere. SDL 2.26 starts EGL for every window
+// that is not a Vulkan one; the game makes it a Vulkan one there, and with SDL saying it
+// has no Vulkan either, no window is made at all: the one fatal line names the driver and
+// why.
+TEST_P(WaylandTest, WithNoEglShowsTheTitleOrEndsWithOneLineNamingTheDriver) {
+  const Environment noEgl = {"SDL_VIDEODRIVER=wayland,x11",
+                             "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"};
+  SDL_version sdl{};
+  SDL_GetVersion(&sdl);  // the library the game loads too, sdl2-compat where it is SDL 2
+  if (SDL_VERSIONNUM(sdl.major, sdl.minor, sdl.patch) >= SDL_VERSIONNUM(2, 30, 0)) {
+    ASSERT_NO_FATAL_FAILURE(Start(noEgl));
+    Await("title", ScreenAtScale(Screen::Title));
+    CloseAndExpectCleanExit();
+    return;
+  }
   compositor_.emplace(Scale());
   const NoVulkanShim noVulkan;
   Environment environment = compositor_->ClientEnvironment();
-  for (const std::string& more :
-       {std::string("SDL_AUDIODRIVER=dummy"), std::string("SDL_VIDEODRIVER=wayland,x11"),
-        std::string("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"), noVulkan.Preload()}) {
-    environment.push_back(more);
-  }
+  environment.push_back("SDL_AUDIODRIVER=dummy");
+  environment.insert(environment.end(), noEgl.begin(), noEgl.end());
+  environment.push_back(noVulkan.Preload());
   Program game(KOLVEX_EXECUTABLE, environment);
   const std::optional<int> status = game.WaitForExit(30s);
   ASSERT_TRUE(status.has_value()) << "still running";
