@@ -18,24 +18,10 @@ exe=$(realpath "${1:-$build/shell/kolvex.exe}")
 cmake --build "$build" --target startup_floor >/dev/null
 floor=$build/bench/startup/startup_floor.exe
 
-# shellcheck source=../../tests/xvfb.sh
-. "$root/tests/xvfb.sh"
-work=$(mktemp -d /tmp/kolvex-wine-bench.XXXXXX)
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-g++ -std=c++20 -O2 -o "$work/frame_pace" "$root/tests/window/frame_pace_main.cpp" \
-  "$root/tests/window/frame_pace.cpp" -lX11 -lXdamage
-
-export WINEARCH=win64 WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-export SDL_AUDIODRIVER=dummy
-xvfb_start 1024x768
-wineboot -i >/dev/null 2>&1
-wineserver -w
+# shellcheck source=../../tests/wine/session.sh
+. "$root/tests/wine/session.sh"
+wine_session kolvex-wine-bench
+wine_frame_pace
 
 seconds=${BENCH_SECONDS:-20}
 # Each thread of a process: its id, its name and its nanoseconds on a CPU so far.
@@ -57,17 +43,13 @@ shares() {
 }
 measure() {  # measure NAME EXE TITLE
   wine "$2" >/dev/null 2>&1 &
-  local window='' pid server before serverBefore after serverAfter pace start took
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name "^$3\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || { echo "$1: no window" >&2; return 1; }
+  local window pid server before serverBefore after serverAfter pace start took
+  window=$(find_window "$3") || { echo "$1: no window" >&2; return 1; }
   sleep 2
-  pid=$(pgrep -n -f "$(basename "$2")")
-  server=$(pgrep -n wineserver)
+  pid=$(wine_pid "$(basename "$2")")
+  server=$(wine_pid wineserver)
   before=$(threads "$pid"); serverBefore=$(threads "$server"); start=$EPOCHREALTIME
-  pace=$("$work/frame_pace" "$window" "$seconds")
+  pace=$("$frame_pace" "$window" "$seconds")
   after=$(threads "$pid"); serverAfter=$(threads "$server")
   took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
   local serverShare
