@@ -27,7 +27,8 @@ test=(libgtest-dev libgmock-dev xvfb xdotool imagemagick x11-utils
       x11-xserver-utils libx11-dev libxdamage-dev "${compositor[@]}" libegl1 libgles2
       libegl-mesa0 libgl1-mesa-dri mutter dbus libdecor-0-plugin-1-cairo pipewire
       pipewire-bin wireplumber pipewire-pulse pulseaudio-utils procps "${node[@]}")
-# The other resamplers, which bench/audio holds the game's against.
+# The other resamplers, which bench/audio holds the game's against. The test build builds
+# the benchmarks too, for CI's smoke run of them (bench/smoke.sh).
 bench=(libbenchmark-dev libspeexdsp-dev libsamplerate0-dev)
 # Debian's unversioned names, which each release points at its own clang: the versioned
 # ones (libclang-rt-14-dev, ...) are one release's only.
@@ -70,7 +71,7 @@ wanted=()
 for group in "${@:-build}"; do
   case "$group" in
     build) wanted+=("${build[@]}") ;;
-    test) wanted+=("${build[@]}" "${test[@]}") ;;
+    test) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
     bench) wanted+=("${build[@]}" "${bench[@]}" "${test[@]}") ;;
     fuzz) wanted+=("${build[@]}" "${fuzz[@]}") ;;
     screen) wanted+=("${screen[@]}") ;;

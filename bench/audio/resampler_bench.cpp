@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,10 @@ Quality measure(const std::function<std::unique_ptr<Converter>()>& make) {
   return q;
 }
 
-void run(benchmark::State& state, const std::function<std::unique_ptr<Converter>()>& make) {
+// quality: the sweep's figures, measured on the first run only, as the library runs each
+// benchmark more than once (to find how many iterations fill its time) and they are the same.
+void run(benchmark::State& state, const std::function<std::unique_ptr<Converter>()>& make,
+         std::optional<Quality>& quality) {
   const std::vector<float> second = tone(1000.5, inRate, 0.5);
   auto convert = make();
   std::vector<float> out;
@@ -173,7 +177,8 @@ void run(benchmark::State& state, const std::function<std::unique_ptr<Converter>
     }
     benchmark::ClobberMemory();
   }
-  const Quality q = measure(make);
+  if (!quality) quality = measure(make);
+  const Quality& q = *quality;
   state.counters["audible_spur_db"] = q.audibleSpurDb;
   state.counters["stopband_db"] = q.stopbandDb;
   state.counters["pass_20k_db"] = q.pass20kDb;
@@ -181,8 +186,9 @@ void run(benchmark::State& state, const std::function<std::unique_ptr<Converter>
 
 template <typename T, typename Arg>
 void add(const std::string& name, Arg arg) {
-  benchmark::RegisterBenchmark(name.c_str(), [arg](benchmark::State& state) {
-    run(state, [arg] { return std::make_unique<T>(arg); });
+  auto quality = std::make_shared<std::optional<Quality>>();
+  benchmark::RegisterBenchmark(name.c_str(), [arg, quality](benchmark::State& state) {
+    run(state, [arg] { return std::make_unique<T>(arg); }, *quality);
   })->Unit(benchmark::kMillisecond);
 }
 

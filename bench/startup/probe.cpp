@@ -1,9 +1,9 @@
 // Starts a program on a display server and measures it from outside:
 //   startup_probe first-frame PROGRAM   ms from exec to the first non-black pixel shown
-//   startup_probe run PROGRAM           that, then the CPU share over 10 s as it starts
-//                                       (the title screen), the share over 10 s after an
-//                                       Enter key (play; only where keys can be sent),
-//                                       and the peak resident memory
+//   startup_probe run PROGRAM [SECONDS] that, then the CPU share over SECONDS (10 unless
+//                                       given) as it starts (the title screen), the share
+//                                       over as long after an Enter key (play; only where
+//                                       keys can be sent), and the peak resident memory
 // The display is sway's when SWAYSOCK is set (Wayland), else the X server of DISPLAY.
 // Prints "key=value" words on one line; closes the program as a user would.
 #include <signal.h>
@@ -87,11 +87,12 @@ double cpuShare(pid_t pid, std::chrono::seconds span) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: startup_probe first-frame|run PROGRAM\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: startup_probe first-frame|run PROGRAM [SECONDS]\n");
     return 2;
   }
   const bool full = std::strcmp(argv[1], "run") == 0;
+  const std::chrono::seconds span(argc == 4 ? std::atoi(argv[3]) : 10);
   const std::unique_ptr<startup::Screen> screen =
       std::getenv("SWAYSOCK") != nullptr ? startup::openSwayScreen() : startup::openX11Screen();
   if (!screen->Watch()) return 1;
@@ -118,8 +119,8 @@ int main(int argc, char** argv) {
   std::printf("first_frame_ms=%.1f", firstFrameMs);
 
   if (full) {
-    std::printf(" cpu_title=%.4f", cpuShare(pid, 10s));
-    if (screen->PressEnter()) std::printf(" cpu_play=%.4f", cpuShare(pid, 10s));
+    std::printf(" cpu_title=%.4f", cpuShare(pid, span));
+    if (screen->PressEnter()) std::printf(" cpu_play=%.4f", cpuShare(pid, span));
     std::printf(" peak_kb=%ld", peakKilobytes(pid));
   }
   std::printf("\n");

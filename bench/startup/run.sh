@@ -8,10 +8,13 @@
 #   time from exec to the first visible frame (7 starts each): on X11 the first
 #     non-black pixel read back from the window, on Wayland the first non-black pixel in
 #     grim's screenshot of the output once sway has mapped the window,
-#   CPU share of one core over 10 s on the title screen and, on X11 only (keys are sent
-#     by xdotool), 10 s in play, from the threads' exact times (3 runs each),
+#   CPU share of one core over BENCH_SECONDS (10 by default) on the title screen and, on
+#     X11 only (keys are sent by xdotool), as long in play, from the threads' exact times
+#     (3 runs each),
 #   peak resident memory (VmHWM), at the end of those runs.
 #   bench/startup/run.sh [--wayland] [BUILD_DIR]     (default build-bench)
+# BUILD_DIR is configured with the bench preset unless some preset that builds the
+# benchmarks has configured it already (the test preset's, for CI's smoke run).
 # GAME=PATH holds another build of the game (an older commit's, say) against this floor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -23,9 +26,10 @@ fi
 build=${1:-$root/build-bench}
 starts=${STARTS:-7}
 runs=${RUNS:-3}
+seconds=${BENCH_SECONDS:-10}
 
 "$root/tools/install-deps.sh" bench
-(cd "$root" && cmake --preset bench -B "$build" >/dev/null)
+[ -f "$build/CMakeCache.txt" ] || (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" --target kolvex startup_floor startup_probe -- -j2 >/dev/null
 game=${GAME:-$build/shell/kolvex}
 floor=$build/bench/startup/startup_floor
@@ -50,12 +54,14 @@ median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]}'; }
 declare -A first=() measured=()
 for _ in $(seq "$starts"); do
   for name in floor game; do
-    first[$name]+=" $(value "$("$probe" first-frame "${!name}")" first_frame_ms)"
+    # Apart, so that a probe's failure (a program that showed no frame) ends the run.
+    start=$("$probe" first-frame "${!name}")
+    first[$name]+=" $(value "$start" first_frame_ms)"
   done
 done
 for _ in $(seq "$runs"); do
   for name in floor game; do
-    run=$("$probe" run "${!name}")
+    run=$("$probe" run "${!name}" "$seconds")
     for key in cpu_title cpu_play peak_kb; do
       measured[$name.$key]+=" $(value "$run" $key)"
     done

@@ -12,7 +12,7 @@ import { isCopy } from '../../web/compress.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const built = process.argv[2];
 const loads = Number(process.env.LOADS ?? 7);
-const windowSeconds = 10;
+const windowSeconds = Number(process.env.BENCH_SECONDS ?? 10);
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 

@@ -3,7 +3,8 @@
 # headless Chromium, served on 127.0.0.1:
 #   time from navigation start to the first frame drawn (median of several loads), and on
 #   a repeat visit, answered by the page's service worker (the floor's has one too),
-#   CPU of the page's renderer process over 10 s (the game: title screen, theme playing),
+#   CPU of the page's renderer process over BENCH_SECONDS (10 by default; the game: title
+#   screen, theme playing),
 #   the renderer's peak resident memory, and the gzip size of every file but the sounds.
 #   bench/web/run.sh        (LOADS=7 by default)
 # and, with "phone", the frames of one visit on an emulated mid-range phone against the

@@ -5,37 +5,23 @@
 # wineserver over SECONDS on the title screen, from the kernel's count of each thread's
 # time on a CPU (nanoseconds, where the 100 Hz ticks of /proc/PID/stat put a 10 ms step on
 # each thread), with the process's share by thread (main, audio device, decoder).
-#   bench/wine/run.sh [EXE]     (default build-win/shell/kolvex.exe; needs build-win/deps)
+#   bench/wine/run.sh [EXE]     (default build-win/shell/kolvex.exe; the floor is built
+#                                in build-win, which packaging/windows/build.sh configures)
 #   BENCH_SECONDS=20 by default
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-exe=$(realpath "${1:-$root/build-win/shell/kolvex.exe}")
-prefix=${KOLVEX_WIN_BUILD:-$root/build-win}/deps/prefix
-[ -f "$prefix/lib/libSDL2.a" ] || { echo "no $prefix: run packaging/windows/build.sh deps" >&2; exit 2; }
+build=${KOLVEX_WIN_BUILD:-$root/build-win}
+exe=$(realpath "${1:-$build/shell/kolvex.exe}")
+[ -f "$build/build.ninja" ] || { echo "no $build: run packaging/windows/build.sh" >&2; exit 2; }
 "$root/tools/install-deps.sh" windows wine
+# The floor, the same target as the native one, built beside the game with its flags.
+cmake --build "$build" --target startup_floor >/dev/null
+floor=$build/bench/startup/startup_floor.exe
 
-# shellcheck source=../../tests/xvfb.sh
-. "$root/tests/xvfb.sh"
-work=$(mktemp -d /tmp/kolvex-wine-bench.XXXXXX)
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The floor, static like the game; SDL's own main is not built, so none is asked for.
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -DSDL_MAIN_HANDLED -static \
-  -o "$work/floor.exe" "$root/bench/startup/floor.cpp" \
-  $(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig pkg-config --static --cflags --libs sdl2)
-g++ -std=c++20 -O2 -o "$work/frame_pace" "$root/tests/window/frame_pace_main.cpp" \
-  "$root/tests/window/frame_pace.cpp" -lX11 -lXdamage
-
-export WINEARCH=win64 WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-export SDL_AUDIODRIVER=dummy
-xvfb_start 1024x768
-wineboot -i >/dev/null 2>&1
-wineserver -w
+# shellcheck source=../../tests/wine/session.sh
+. "$root/tests/wine/session.sh"
+wine_session kolvex-wine-bench
+wine_frame_pace
 
 seconds=${BENCH_SECONDS:-20}
 # Each thread of a process: its id, its name and its nanoseconds on a CPU so far.
@@ -57,17 +43,13 @@ shares() {
 }
 measure() {  # measure NAME EXE TITLE
   wine "$2" >/dev/null 2>&1 &
-  local window='' pid server before serverBefore after serverAfter pace start took
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name "^$3\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || { echo "$1: no window" >&2; return 1; }
+  local window pid server before serverBefore after serverAfter pace start took
+  window=$(find_window "$3") || { echo "$1: no window" >&2; return 1; }
   sleep 2
-  pid=$(pgrep -n -f "$(basename "$2")")
-  server=$(pgrep -n wineserver)
+  pid=$(wine_pid "$(basename "$2")")
+  server=$(wine_pid wineserver)
   before=$(threads "$pid"); serverBefore=$(threads "$server"); start=$EPOCHREALTIME
-  pace=$("$work/frame_pace" "$window" "$seconds")
+  pace=$("$frame_pace" "$window" "$seconds")
   after=$(threads "$pid"); serverAfter=$(threads "$server")
   took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
   local serverShare
@@ -77,5 +59,5 @@ measure() {  # measure NAME EXE TITLE
   kill "$pid" 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }
-measure floor "$work/floor.exe" floor
+measure floor "$floor" floor
 measure kolvex "$exe" Kolvex

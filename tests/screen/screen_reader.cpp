@@ -351,99 +351,124 @@ std::optional<Reading> readGameOver(const Frame& shown, Painter& painter, Closes
   return reading;
 }
 
-std::optional<Reading> readPlaying(const Frame& shown, Painter& painter, Closest& closest) {
-  // The falling piece: the only pixels in a piece's colour, as locked cells and the
-  // preview are white.
+// The falling piece as the shot shows it: its index (-1 when none shows), the board cells
+// its pixels lie in, as a grid and in order.
+struct FallingPiece {
   int piece = -1;
-  std::array<std::array<bool, width>, height> underPiece{};
+  std::array<std::array<bool, width>, height> covers{};
+  std::vector<Cell> cells;
+  bool Covers(int column, int row) const {
+    return covers[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  }
+};
+
+// The only pixels in a piece's colour, as locked cells and the preview are white.
+std::optional<FallingPiece> findFallingPiece(const Frame& shown, Closest& closest) {
+  FallingPiece falling;
   for (int i = 0; i < screenArea; ++i) {
     for (int k = 0; k < pieceCount; ++k) {
       if (shown[static_cast<std::size_t>(i)] !=
           Canvas::Pack(pieceColors[static_cast<std::size_t>(k)])) {
         continue;
       }
-      if (piece >= 0 && piece != k) {
+      if (falling.piece >= 0 && falling.piece != k) {
         closest.Note("two pieces' colours show");
         return std::nullopt;
       }
-      piece = k;
-      underPiece[static_cast<std::size_t>(i / screenWidth / cellSize)]
-                [static_cast<std::size_t>(i % screenWidth / cellSize)] = true;
+      falling.piece = k;
+      falling.covers[static_cast<std::size_t>(i / screenWidth / cellSize)]
+                    [static_cast<std::size_t>(i % screenWidth / cellSize)] = true;
     }
   }
-  std::vector<Cell> cells;
   for (int r = 0; r < height; ++r) {
     for (int c = 0; c < width; ++c) {
-      if (underPiece[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
-        cells.push_back({c, r});
+      if (falling.Covers(c, r)) falling.cells.push_back({c, r});
     }
   }
-  std::sort(cells.begin(), cells.end());
+  std::sort(falling.cells.begin(), falling.cells.end());
+  return falling;
+}
 
-  Game record = playingRecord();
-  if (piece >= 0) {
-    Piece turned = makePieces()[static_cast<std::size_t>(piece)];
-    for (int turn = 0; turn < 4 && !record.currentPiece; ++turn, turned = rotated(turned)) {
-      for (std::int64_t y = 1 - pieceSize; y < height && !record.currentPiece; ++y) {
-        for (std::int64_t x = 1 - pieceSize; x < width && !record.currentPiece; ++x) {
-          if (visibleCells(turned, x, y) != cells) continue;
-          record.currentPiece = turned;
-          record.currentX = x;
-          record.currentY = y;
-          record.currentPieceColor = pieceColors[static_cast<std::size_t>(piece)];
-        }
+// The turn and place of the piece whose visible cells are those shown, set on the record;
+// false when none is.
+bool placePiece(Game& record, const FallingPiece& falling) {
+  Piece turned = makePieces()[static_cast<std::size_t>(falling.piece)];
+  for (int turn = 0; turn < 4; ++turn, turned = rotated(turned)) {
+    for (std::int64_t y = 1 - pieceSize; y < height; ++y) {
+      for (std::int64_t x = 1 - pieceSize; x < width; ++x) {
+        if (visibleCells(turned, x, y) != falling.cells) continue;
+        record.currentPiece = turned;
+        record.currentX = x;
+        record.currentY = y;
+        record.currentPieceColor = pieceColors[static_cast<std::size_t>(falling.piece)];
+        return true;
       }
     }
-    if (!record.currentPiece) {
-      closest.Note(
-          cat("cells ", describe(cells), " in piece ", piece, "'s colour are no place of it"));
-      return std::nullopt;
+  }
+  return false;
+}
+
+// preview: an index into makePieces(), or -1 for none.
+void setPreview(Game& record, int preview) {
+  record.nextPiece.reset();
+  if (preview < 0) return;
+  record.nextPiece = makePieces()[static_cast<std::size_t>(preview)];
+  record.nextPieceColor = pieceColors[static_cast<std::size_t>(preview)];
+}
+
+// Each board cell by a pixel of it that neither the preview nor the score line can cover;
+// a cell under the falling piece shows nothing of itself.
+void readBoard(Game& record, const Frame& shown, const FallingPiece& falling, int preview) {
+  const Layout& l = layout();
+  const std::uint32_t white = Canvas::Pack(kolvex::white);
+  for (int r = 0; r < height; ++r) {
+    for (int c = 0; c < width; ++c) {
+      std::int64_t& cell = record.board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      cell = 0;
+      if (falling.Covers(c, r)) continue;
+      for (int i = 0; i < cellSize * cellSize; ++i) {
+        const int x = c * cellSize + i % cellSize, y = r * cellSize + i / cellSize;
+        const auto at = static_cast<std::size_t>(y * screenWidth + x);
+        if (l.playingScore.Contains(x, y) ||
+            (preview >= 0 && l.preview[static_cast<std::size_t>(preview)][at])) {
+          continue;
+        }
+        cell = shown[at] == white ? 1 : 0;
+        break;
+      }
     }
+  }
+}
+
+std::optional<Reading> readPlaying(const Frame& shown, Painter& painter, Closest& closest) {
+  const std::optional<FallingPiece> falling = findFallingPiece(shown, closest);
+  if (!falling) return std::nullopt;
+  Game record = playingRecord();
+  if (falling->piece >= 0 && !placePiece(record, *falling)) {
+    closest.Note(cat("cells ", describe(falling->cells), " in piece ", falling->piece,
+                     "'s colour are no place of it"));
+    return std::nullopt;
   }
 
   // Every preview, then none; of the records that draw the screen the one with the
   // fewest locked cells, as a preview can look like locked cells under it.
-  const Layout& l = layout();
-  const std::uint32_t white = Canvas::Pack(kolvex::white);
   std::optional<Reading> found;
   for (int n = 0; n <= pieceCount; ++n) {
     const int preview = n < pieceCount ? n : -1;
-    record.nextPiece.reset();
-    if (preview >= 0) {
-      record.nextPiece = makePieces()[static_cast<std::size_t>(preview)];
-      record.nextPieceColor = pieceColors[static_cast<std::size_t>(preview)];
-    }
-    // Each board cell by a pixel of it that neither the preview nor the score line can
-    // cover; a cell under the falling piece shows nothing of itself.
-    for (int r = 0; r < height; ++r) {
-      for (int c = 0; c < width; ++c) {
-        std::int64_t& cell = record.board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-        cell = 0;
-        if (underPiece[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) continue;
-        for (int i = 0; i < cellSize * cellSize; ++i) {
-          const int x = c * cellSize + i % cellSize, y = r * cellSize + i / cellSize;
-          const auto at = static_cast<std::size_t>(y * screenWidth + x);
-          if (l.playingScore.Contains(x, y) ||
-              (preview >= 0 && l.preview[static_cast<std::size_t>(preview)][at])) {
-            continue;
-          }
-          cell = shown[at] == white ? 1 : 0;
-          break;
-        }
-      }
-    }
+    setPreview(record, preview);
+    readBoard(record, shown, *falling, preview);
     if (found && lockedCells(record) >= lockedCells(found->record)) continue;
     record.score = 0;
     const std::uint32_t* drawn = painter.Draw(record);
     Difference d = compare(drawn, shown);
     closest.Offer(Screen::Playing, d, drawn, shown);
-    if (!settleScore(record, d, shown, l.playingScore, painter)) continue;
+    if (!settleScore(record, d, shown, layout().playingScore, painter)) continue;
     found = Reading{};
     found->screen = Screen::Playing;
     found->record = record;
-    found->piece = piece;
-    found->pieceCells = cells;
-    found->pieceShape = shapeOf(cells);
+    found->piece = falling->piece;
+    found->pieceCells = falling->cells;
+    found->pieceShape = shapeOf(falling->cells);
     found->preview = preview;
   }
   return found;

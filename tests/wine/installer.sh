@@ -25,13 +25,10 @@ root=$(cd "$here/../.." && pwd)
 
 # shellcheck source=../checks.sh
 . "$here/../checks.sh"
-# shellcheck source=../xvfb.sh
-. "$here/../xvfb.sh"
-# shellcheck source=window.sh
-. "$here/window.sh"
-# shellcheck source=prefix.sh
-. "$here/prefix.sh"
+# shellcheck source=session.sh
+. "$here/session.sh"
 wine_session kolvex-installer
+wine_reader
 
 version=$(basename "$setup" -win64-setup.exe)
 version=${version#kolvex-}

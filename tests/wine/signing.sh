@@ -22,13 +22,10 @@ win=$root/packaging/windows
 
 # shellcheck source=../checks.sh
 . "$here/../checks.sh"
-# shellcheck source=../xvfb.sh
-. "$here/../xvfb.sh"
-# shellcheck source=window.sh
-. "$here/window.sh"
-# shellcheck source=prefix.sh
-. "$here/prefix.sh"
+# shellcheck source=session.sh
+. "$here/session.sh"
 wine_session kolvex-signing
+wine_reader
 
 openssl req -x509 -newkey rsa:3072 -sha256 -nodes -days 2 -subj "/CN=Kolvex test signing" \
   -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \

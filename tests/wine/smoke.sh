@@ -12,50 +12,19 @@ set -uo pipefail
 
 "$(dirname "$0")/../../tools/install-deps.sh" wine || { echo "cannot install Wine" >&2; exit 1; }
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
 exe=${1:?usage: $0 path/to/kolvex.exe}
 [ -f "$exe" ] || { echo "no such file: $exe" >&2; exit 2; }
 exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
 
 # shellcheck source=../checks.sh
 . "$(dirname "$0")/../checks.sh"
-# shellcheck source=../xvfb.sh
-. "$(dirname "$0")/../xvfb.sh"
-
-work=$(mktemp -d /tmp/kolvex-wine.XXXXXX)
-cleanup() {
-  wineserver -k 2>/dev/null
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export WINEARCH=win64 WINEPREFIX=${KOLVEX_WINEPREFIX:-$work/prefix} WINEDEBUG=-all
-# No Mono or Gecko: their installers would ask for a download.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-# Wine has no sound device here.
-export SDL_AUDIODRIVER=dummy
-
+# shellcheck source=session.sh
+. "$(dirname "$0")/session.sh"
 # Large enough for the window at twice the size, frame and all.
-xvfb_start 1280x1024 || exit 1
-
-# The frame counter (X DAMAGE reports on the window), built for this machine.
-g++ -std=c++20 -O2 -o "$work/frame_pace" "$root/tests/window/frame_pace_main.cpp" \
-  "$root/tests/window/frame_pace.cpp" -lX11 -lXdamage ||
-  { echo "cannot build the frame counter" >&2; exit 1; }
-# The screen reader's command, built for this machine unless KOLVEX_READ_SCREEN names one.
-reader=${KOLVEX_READ_SCREEN:-}
-[ -n "$reader" ] || reader=$("$root/tests/screen/build.sh")/tests/screen/read_screen ||
-  { echo "cannot build the screen reader" >&2; exit 1; }
-
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >"$work/wineboot.log" 2>&1
-  wineserver -w
-fi
+wine_session kolvex-wine 1280x1024
+wine_frame_pace
+wine_reader
 winexe=$(winepath -w "$exe" 2>/dev/null)
-
-# shellcheck source=window.sh
-. "$(dirname "$0")/window.sh"
 
 # Whether the falling piece shows where pieces enter: a cell in columns 3 to 6, rows 0 to 3.
 # Whether the window shows something other than the title screen.
@@ -100,7 +69,7 @@ frame_steady() {
   awk -v s="${short:-1}" 'BEGIN { exit !(s <= 0.01) }'
   check "$1: at most 1 % of the gaps between frames under 4 ms" $? "$line"
 }
-"$work/frame_pace" "$window" 10 >"$work/pace"
+"$frame_pace" "$window" 10 >"$work/pace"
 frame_steady "title screen"
 
 # Wine gives a window the keyboard once it is activated, and without a window manager
@@ -118,7 +87,7 @@ done
 # The whole playing screen as the core draws it: the start prompt is gone too.
 check "Enter starts the game: the playing screen, its piece where pieces enter" $playing \
   "$(reading problem)"
-"$work/frame_pace" "$window" 10 >"$work/pace"
+"$frame_pace" "$window" 10 >"$work/pace"
 frame_steady "in play"
 
 close_game "$window" "$game"

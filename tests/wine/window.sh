@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# Sourced by the Wine tests: finding the game's window, closing it as a player would, and
-# reading its pixels with the screen reader. The caller sets $work (a scratch folder) and
-# $reader (the screen reader's command).
+# Sourced by session.sh: finding the game's window, closing it as a player would, and
+# reading its pixels with the screen reader. session.sh sets $work (a scratch folder) and,
+# through wine_reader, $reader (the screen reader's command).
 
 # How long, in seconds, the tests wait for what Wine does: its windows took half a minute
 # to appear on two busy cores. A bound, not a pause: every wait polls for its state.
@@ -16,10 +16,13 @@ eventually() {
   done
 }
 
-# The id of a visible window named exactly Kolvex, printed; false when there is none.
-visible_window() { xdotool search --onlyvisible --name '^Kolvex$' 2>/dev/null | head -n 1 | grep .; }
+# The id of a visible window named exactly $1 (Kolvex unless given), printed; false when
+# there is none.
+visible_window() {
+  xdotool search --onlyvisible --name "^${1:-Kolvex}\$" 2>/dev/null | head -n 1 | grep .
+}
 # Waits for one; prints its id.
-find_window() { eventually visible_window; }
+find_window() { eventually visible_window "$@"; }
 
 # Waits up to $2 seconds for process $1 to end; its status (or "hang") lands in $status.
 wait_exit() {
