@@ -17,13 +17,16 @@ export class SoundOutput {
   players = [];
   failures; // the words of its failures, the game's own (facts.js)
   #wanted = false; // a key or click has asked for sound
+  #asked;
+  // Resolves at the first key or click that asks for sound, inside its handler.
+  asked = new Promise((resolve) => (this.#asked = resolve));
 
   constructor(failures) {
     this.failures = failures;
   }
 
-  // Makes the audio context. Its first in a browser process can take a fifth of a second
-  // on the main thread, so the page calls this only once its first frame is up.
+  // Makes the audio context. Its first in a browser process can hold the main thread for
+  // half a second, so the page calls this only at the first key or once its start is over.
   open() {
     try {
       this.context = new AudioContext({ latencyHint: 'interactive' });
@@ -54,6 +57,7 @@ export class SoundOutput {
   // Asks to start the sound; the browser grants it inside a key or click handler.
   start() {
     this.#wanted = true;
+    this.#asked();
     if (this.context !== null && !this.running() && !document.hidden) {
       this.context.resume().catch(() => {});
     }

@@ -1,0 +1,94 @@
+// When the page opens its audio device: at the first key, inside its handling, or, where
+// no one asks for sound, not before the page's first seconds are over, so that the
+// device's opening stays out of the page's start. Seen in the page's own record of each
+// audio context it makes. In every engine (engines.mjs).
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { startSeconds } from '../../web/idle.js';
+import { engines } from './engines.mjs';
+import { GamePage, Site } from './page.mjs';
+
+// Runs in the page before its own scripts: keeps each audio context's making, the time and
+// whether it came in the task of a key, click or tap (the page's handlers included), and
+// the time of the first of those.
+function watchAudioContexts() {
+  window.kolvexTestMadeContexts = [];
+  window.kolvexTestFirstGesture = null;
+  let inGesture = false;
+  for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
+    const heard = () => {
+      window.kolvexTestFirstGesture ??= performance.now();
+      inGesture = true;
+      setTimeout(() => (inGesture = false));
+    };
+    window.addEventListener(type, heard, { capture: true });
+  }
+  const Context = window.AudioContext;
+  window.AudioContext = class extends Context {
+    constructor(...args) {
+      super(...args);
+      window.kolvexTestMadeContexts.push({ at: performance.now(), inGesture });
+    }
+  };
+}
+
+// The page's record once it has made its audio context: each context made, the first
+// gesture's time and the first frame's.
+async function contextMade(game) {
+  await game.until(() => window.kolvexTestMadeContexts.length > 0);
+  return game.evaluate(() => ({
+    made: window.kolvexTestMadeContexts,
+    gesture: window.kolvexTestFirstGesture,
+    firstFrame: performance.getEntriesByName('kolvex-first-frame')[0].startTime,
+  }));
+}
+
+// Timers and marks on clocks coarsened to a millisecond may differ by that much.
+const clockGrain = 2;
+
+const cases = [
+  {
+    name: 'not before its first seconds are over when no one asks for sound',
+    act: async () => {},
+    check: ({ made: [context], firstFrame }) =>
+      assert.ok(
+        context.at >= firstFrame + startSeconds * 1000 - clockGrain,
+        `made ${Math.round(context.at - firstFrame)} ms after the first frame`,
+      ),
+  },
+  {
+    name: 'at the first key',
+    act: (game) => game.press('Space'),
+    // A key that came only once the first seconds were over may find it made.
+    check: ({ made: [context], gesture, firstFrame }) =>
+      assert.ok(
+        context.inGesture || gesture >= firstFrame + startSeconds * 1000,
+        `made ${Math.round(context.at - gesture)} ms from the key, not in its handling`,
+      ),
+  },
+];
+
+let site;
+before(async () => (site = await Site.start()));
+after(async () => site?.stop());
+
+for (const engine of engines) {
+  describe(`the audio device in ${engine}`, () => {
+    for (const { name, act, check } of cases) {
+      it(`opens ${name}`, async () => {
+        const game = await GamePage.open(site.url(), { engine, scripts: [watchAudioContexts] });
+        try {
+          await game.started();
+          await act(game);
+          const record = await contextMade(game);
+          assert.equal(record.made.length, 1, 'more than one audio context');
+          check(record);
+          await game.assertNoErrors();
+        } finally {
+          await game.close();
+        }
+      });
+    }
+  });
+}
