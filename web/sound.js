@@ -219,10 +219,12 @@ export class MediaPlayer {
     this.#inPieces = inPieces;
   }
 
-  // Gives the player its file (a Blob, or its bytes), once the output is open. Resolves
-  // once the browser has read the file's format and length; rejects with Fatal when it
-  // cannot decode it, and later calls onFailure so.
-  attach(file, onFailure) {
+  // Gives the player its file (a Blob, or its bytes); `opened`, where the output is not open
+  // yet, resolves once it is, and the element is joined to it then: one fed in pieces
+  // takes them in before.
+  // Resolves once both are done and the browser has read the file's format and length;
+  // rejects with Fatal when it cannot decode it, and later calls onFailure so.
+  attach(file, onFailure, opened = Promise.resolve()) {
     const element = new Audio();
     this.#element = element;
     element.preload = 'metadata';
@@ -232,14 +234,16 @@ export class MediaPlayer {
       this.#playing = false;
       this.#atEnd = true;
     });
-    const context = this.#output.context;
-    this.#gain = context.createGain();
-    context.createMediaElementSource(element).connect(this.#gain).connect(context.destination);
+    const joined = opened.then(() => {
+      const context = this.#output.context;
+      this.#gain = context.createGain();
+      context.createMediaElementSource(element).connect(this.#gain).connect(context.destination);
+    });
     const failure = () => {
       const reason = element.error?.message || `media error ${element.error?.code}`;
       return new Fatal(`${this.#output.failures.decode}: ${this.#path}: ${reason}`);
     };
-    return new Promise((resolve, reject) => {
+    const loaded = new Promise((resolve, reject) => {
       element.addEventListener('loadedmetadata', () => {
         this.#failures = 0;
         if (this.#resumeAt !== null) element.currentTime = this.#resumeAt;
@@ -262,7 +266,7 @@ export class MediaPlayer {
       // Has the element read the file from its start: through a new media source (one,
       // once read, cannot be read again), or from memory.
       const load = () => {
-        if (!this.#inPieces || !window.MediaSource?.isTypeSupported(mp3)) {
+        if (!this.fedInPieces()) {
           if (address === null) element.src = address = URL.createObjectURL(bytes);
           else element.load();
           return;
@@ -274,10 +278,16 @@ export class MediaPlayer {
         element.src = address = URL.createObjectURL(source);
       };
       load();
-    }).then(() => {
+    });
+    return Promise.all([loaded, joined]).then(() => {
       this.#ready = true;
       this.resume();
     });
+  }
+
+  // Whether it is fed its file in pieces: asked for and what the browser can.
+  fedInPieces() {
+    return this.#inPieces && window.MediaSource?.isTypeSupported(mp3) === true;
   }
 
   isPlaying() {

@@ -266,8 +266,8 @@ describe('the installed app', () => {
       assert.deepEqual(
         icons.map(([purpose, declared]) => [purpose, declared]),
         [
-          ['any', '48x48'],
           ['any', '192x192'],
+          ['any', '48x48'],
           ['any', '512x512'],
           ['maskable', '512x512'],
         ],

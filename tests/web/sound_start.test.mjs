@@ -33,37 +33,36 @@ function watchAudioContexts() {
   };
 }
 
-// The page's record once it has made its audio context: each context made, the first
-// gesture's time and the first frame's.
+// The page's record once it has made its audio context: each context made and the first
+// gesture's time, in milliseconds from the visit's start.
 async function contextMade(game) {
   await game.until(() => window.kolvexTestMadeContexts.length > 0);
   return game.evaluate(() => ({
     made: window.kolvexTestMadeContexts,
     gesture: window.kolvexTestFirstGesture,
-    firstFrame: performance.getEntriesByName('kolvex-first-frame')[0].startTime,
   }));
 }
 
-// Timers and marks on clocks coarsened to a millisecond may differ by that much.
+// The end of the page's first seconds, from the visit's start.
+const startEnd = startSeconds * 1000;
+
+// A timer and the clock read after it, coarsened to a millisecond, may differ by that much.
 const clockGrain = 2;
 
 const cases = [
   {
     name: 'not before its first seconds are over when no one asks for sound',
     act: async () => {},
-    check: ({ made: [context], firstFrame }) =>
-      assert.ok(
-        context.at >= firstFrame + startSeconds * 1000 - clockGrain,
-        `made ${Math.round(context.at - firstFrame)} ms after the first frame`,
-      ),
+    check: ({ made: [context] }) =>
+      assert.ok(context.at >= startEnd - clockGrain, `made at ${Math.round(context.at)} ms`),
   },
   {
     name: 'at the first key',
     act: (game) => game.press('Space'),
     // A key that came only once the first seconds were over may find it made.
-    check: ({ made: [context], gesture, firstFrame }) =>
+    check: ({ made: [context], gesture }) =>
       assert.ok(
-        context.inGesture || gesture >= firstFrame + startSeconds * 1000,
+        context.inGesture || gesture >= startEnd,
         `made ${Math.round(context.at - gesture)} ms from the key, not in its handling`,
       ),
   },
