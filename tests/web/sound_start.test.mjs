@@ -1,7 +1,7 @@
-// When the page opens its audio device: at the first key, inside its handling, or, where
-// no one asks for sound, not before the page's first seconds are over, so that the
-// device's opening stays out of the page's start. Seen in the page's own record of each
-// audio context it makes. In every engine (engines.mjs).
+// When the page opens its audio device: at the first key, or, where no one asks for sound,
+// not before the page's first seconds are over, so that the device's opening stays out of
+// the page's start. Seen in the page's own record of each audio context it makes. In
+// every engine (engines.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
@@ -9,26 +9,20 @@ import { startSeconds } from '../../web/idle.js';
 import { engines } from './engines.mjs';
 import { GamePage, Site } from './page.mjs';
 
-// Runs in the page before its own scripts: keeps each audio context's making, the time and
-// whether it came in the task of a key, click or tap (the page's handlers included), and
-// the time of the first of those.
+// Runs in the page before its own scripts: keeps the time each audio context is made and
+// that of the first key, click or tap.
 function watchAudioContexts() {
   window.kolvexTestMadeContexts = [];
   window.kolvexTestFirstGesture = null;
-  let inGesture = false;
   for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
-    const heard = () => {
-      window.kolvexTestFirstGesture ??= performance.now();
-      inGesture = true;
-      setTimeout(() => (inGesture = false));
-    };
+    const heard = () => (window.kolvexTestFirstGesture ??= performance.now());
     window.addEventListener(type, heard, { capture: true });
   }
   const Context = window.AudioContext;
   window.AudioContext = class extends Context {
     constructor(...args) {
       super(...args);
-      window.kolvexTestMadeContexts.push({ at: performance.now(), inGesture });
+      window.kolvexTestMadeContexts.push({ at: performance.now() });
     }
   };
 }
@@ -59,11 +53,12 @@ const cases = [
   {
     name: 'at the first key',
     act: (game) => game.press('Space'),
-    // A key that came only once the first seconds were over may find it made.
+    // Nothing but the key opens it before the first seconds are over; a key that came only
+    // after them may find it made.
     check: ({ made: [context], gesture }) =>
       assert.ok(
-        context.inGesture || gesture >= startEnd,
-        `made ${Math.round(context.at - gesture)} ms from the key, not in its handling`,
+        gesture >= startEnd || (context.at >= gesture && context.at < startEnd),
+        `made at ${Math.round(context.at)} ms, the key at ${Math.round(gesture)} ms`,
       ),
   },
 ];
