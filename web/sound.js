@@ -220,10 +220,9 @@ export class MediaPlayer {
   }
 
   // Gives the player its file (a Blob, or its bytes); `opened`, where the output is not open
-  // yet, resolves once it is, and the element is joined to it then: one fed in pieces
-  // takes them in before.
-  // Resolves once both are done and the browser has read the file's format and length;
-  // rejects with Fatal when it cannot decode it, and later calls onFailure so.
+  // yet, resolves once it is, and the element is joined to it then (one fed in pieces takes
+  // them in before). Resolves once it is joined and the browser has read the file's format
+  // and length; rejects with Fatal when it cannot decode it, and later calls onFailure so.
   attach(file, onFailure, opened = Promise.resolve()) {
     const element = new Audio();
     this.#element = element;
