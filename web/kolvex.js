@@ -5,7 +5,7 @@
 import { Fatal, fatalLine } from './fatal.js';
 import { run } from './frame_loop.js';
 import { Gamepads } from './gamepad.js';
-import { idle } from './idle.js';
+import { afterStart, idle } from './idle.js';
 import { Keyboard } from './keyboard.js';
 import { facts, keyBits, knownScreen } from './names.js';
 import { keepOffline } from './offline.js';
@@ -102,11 +102,14 @@ async function main() {
   // not competing with it, and the players wait for them. A sound that fails stops the
   // page all the same.
   const { controls, onTitle } = await startGame(game);
-  // The sounds' requests and the audio device wait until the title is on the screen.
+  // The sounds' requests wait until the title is on the screen.
   await idle();
-  // The requests first, then, at the next idle moment, the audio device, whose opening is
-  // the longest single piece of the page's start after its first frame.
-  const audio = idle().then(() => {
+  // The audio device opens at the first key, click or tap, before which browsers play no
+  // sound, or else once the page's first seconds are over: its opening can hold this
+  // thread for half a second, the longest single piece of the page's start, and the
+  // players it makes take in the first bytes of their music. A page no one touches still
+  // checks its sounds and plays where the browser lets it.
+  const audio = Promise.race([output.asked, afterStart()]).then(() => {
     output.open();
     output.context.addEventListener('statechange', () => showSoundLine(controls, output.running()));
   });

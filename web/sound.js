@@ -17,13 +17,16 @@ export class SoundOutput {
   players = [];
   failures; // the words of its failures, the game's own (facts.js)
   #wanted = false; // a key or click has asked for sound
+  #asked;
+  // Resolves at the first key or click that asks for sound, inside its handler.
+  asked = new Promise((resolve) => (this.#asked = resolve));
 
   constructor(failures) {
     this.failures = failures;
   }
 
-  // Makes the audio context. Its first in a browser process can take a fifth of a second
-  // on the main thread, so the page calls this only once its first frame is up.
+  // Makes the audio context. Its first in a browser process can hold the main thread for
+  // half a second, so the page calls this only at the first key or once its start is over.
   open() {
     try {
       this.context = new AudioContext({ latencyHint: 'interactive' });
@@ -54,6 +57,7 @@ export class SoundOutput {
   // Asks to start the sound; the browser grants it inside a key or click handler.
   start() {
     this.#wanted = true;
+    this.#asked();
     if (this.context !== null && !this.running() && !document.hidden) {
       this.context.resume().catch(() => {});
     }
@@ -215,10 +219,11 @@ export class MediaPlayer {
     this.#inPieces = inPieces;
   }
 
-  // Gives the player its file (a Blob, or its bytes), once the output is open. Resolves
-  // once the browser has read the file's format and length; rejects with Fatal when it
-  // cannot decode it, and later calls onFailure so.
-  attach(file, onFailure) {
+  // Gives the player its file (a Blob, or its bytes); `opened`, where the output is not open
+  // yet, resolves once it is, and the element is joined to it then (one fed in pieces takes
+  // them in before). Resolves once it is joined and the browser has read the file's format
+  // and length; rejects with Fatal when it cannot decode it, and later calls onFailure so.
+  attach(file, onFailure, opened = Promise.resolve()) {
     const element = new Audio();
     this.#element = element;
     element.preload = 'metadata';
@@ -228,14 +233,16 @@ export class MediaPlayer {
       this.#playing = false;
       this.#atEnd = true;
     });
-    const context = this.#output.context;
-    this.#gain = context.createGain();
-    context.createMediaElementSource(element).connect(this.#gain).connect(context.destination);
+    const joined = opened.then(() => {
+      const context = this.#output.context;
+      this.#gain = context.createGain();
+      context.createMediaElementSource(element).connect(this.#gain).connect(context.destination);
+    });
     const failure = () => {
       const reason = element.error?.message || `media error ${element.error?.code}`;
       return new Fatal(`${this.#output.failures.decode}: ${this.#path}: ${reason}`);
     };
-    return new Promise((resolve, reject) => {
+    const loaded = new Promise((resolve, reject) => {
       element.addEventListener('loadedmetadata', () => {
         this.#failures = 0;
         if (this.#resumeAt !== null) element.currentTime = this.#resumeAt;
@@ -258,7 +265,7 @@ export class MediaPlayer {
       // Has the element read the file from its start: through a new media source (one,
       // once read, cannot be read again), or from memory.
       const load = () => {
-        if (!this.#inPieces || !window.MediaSource?.isTypeSupported(mp3)) {
+        if (!this.fedInPieces()) {
           if (address === null) element.src = address = URL.createObjectURL(bytes);
           else element.load();
           return;
@@ -270,10 +277,16 @@ export class MediaPlayer {
         element.src = address = URL.createObjectURL(source);
       };
       load();
-    }).then(() => {
+    });
+    return Promise.all([loaded, joined]).then(() => {
       this.#ready = true;
       this.resume();
     });
+  }
+
+  // Whether it is fed its file in pieces: asked for and what the browser can.
+  fedInPieces() {
+    return this.#inPieces && window.MediaSource?.isTypeSupported(mp3) === true;
   }
 
   isPlaying() {

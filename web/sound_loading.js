@@ -43,8 +43,10 @@ export function makePlayers(output) {
 
 // Reads, checks and hands each sound to its player as it comes in and the audio output
 // (`audio`, a promise) is open: those wanted at start at once, the late ones once they are
-// in, so that the title and its theme never wait on the largest file. A game
-// can be played before any is in. `onFailure` hears of a music file that fails later.
+// in, so that the title and its theme never wait on the largest file. A late track fed in
+// pieces takes them in from then, in the title's quiet moments rather than a game's, the
+// output open or not. A game can be played before any is in. `onFailure` hears of a music
+// file that fails later.
 export async function loadSounds(game, output, players, audio, onFailure) {
   const read = async (sound) => {
     // By the address the build gave it, with its digest, so that a host may keep it long.
@@ -52,17 +54,29 @@ export async function loadSounds(game, output, players, audio, onFailure) {
     await checkMp3(game, sound.path, file);
     return file;
   };
-  const load = (sound, i) =>
-    Promise.all([read(sound), audio]).then(async ([file]) => {
-      if (!isEffect(sound)) return players[i].attach(file, onFailure);
+  const attach = async (sound, i, file) => {
+    if (isEffect(sound)) {
+      await audio;
       const bytes = await readHead(sound.path, file, file.size);
       return players[i].attach(await decodeSound(output, sound.path, bytes));
-    });
+    }
+    // An element that reads its file itself takes in its first bytes on this thread at once:
+    // it waits for the output.
+    if (!players[i].fedInPieces()) await audio;
+    return players[i].attach(file, onFailure, audio);
+  };
+  // Each one's failure is heard by the last wait below, however early it comes.
+  const attaching = (...args) => {
+    const attached = attach(...args);
+    attached.catch(() => {});
+    return attached;
+  };
   const sounds = facts.sounds.map((sound, i) => ({ sound, i }));
-  await Promise.all(
-    sounds.filter(({ sound }) => wantedAtOnce(sound)).map(({ sound, i }) => load(sound, i)),
-  );
+  const atOnce = sounds.filter(({ sound }) => wantedAtOnce(sound));
+  const files = await Promise.all(atOnce.map(({ sound }) => read(sound)));
+  const attached = atOnce.map(({ sound, i }, k) => attaching(sound, i, files[k]));
   for (const { sound, i } of sounds.filter(({ sound }) => !wantedAtOnce(sound))) {
-    await load(sound, i);
+    attached.push(attaching(sound, i, await read(sound)));
   }
+  await Promise.all(attached);
 }

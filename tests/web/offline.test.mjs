@@ -267,6 +267,7 @@ describe('the installed app', () => {
         icons.map(([purpose, declared]) => [purpose, declared]),
         [
           ['any', '192x192'],
+          ['any', '48x48'],
           ['any', '512x512'],
           ['maskable', '512x512'],
         ],

@@ -64,18 +64,24 @@ describe('the title screen', () => {
         );
 
         // What reaches the screen: the same blocks, on the background colour all round.
+        // The sound line's rows, as they were before the shot and after it: the line goes
+        // once the sound runs, which may be as it is taken.
+        const soundLine = () =>
+          game.evaluate(() => {
+            const r = document.getElementById('sound').getBoundingClientRect();
+            return [r.top * devicePixelRatio, r.bottom * devicePixelRatio];
+          });
+        const lines = [await soundLine()];
         const shot = await game.page.screenshot({ scale: 'device' });
+        lines.push(await soundLine());
         const screen = await decodePng(game, shot);
         const [x0, y0] = [css[0] * ratio, css[1] * ratio];
         const inside = (x, y) =>
           x >= x0 && x < x0 + canvas.width && y >= y0 && y < y0 + canvas.height;
-        const line = await game.evaluate(() => {
-          const r = document.getElementById('sound').getBoundingClientRect();
-          return [r.top * devicePixelRatio, r.bottom * devicePixelRatio];
-        });
+        const onLine = (y) => lines.some(([top, bottom]) => y >= top && y <= bottom);
         const background = readBackground();
         for (let y = 0; y < screen.height; y += 3) {
-          if (y >= line[0] && y <= line[1]) continue; // the sound line
+          if (onLine(y)) continue; // the sound line
           for (let x = 0; x < screen.width; x += 3) {
             const want = inside(x, y) ? canvas.at(x - x0, y - y0) : background;
             assert.deepEqual(screen.at(x, y), want, `screen pixel (${x}, ${y})`);

@@ -2,12 +2,12 @@
 """Draws Kolvex's icon, a mosaic of bevelled blocks in the seven piece colours, and writes
 it as a Windows icon (kolvex.ico: 16, 24, 32, 48, 64, 128 and 256 px), as PNGs for Linux
 desktops (kolvex-<size>.png) and as a scalable SVG (kolvex.svg); or, with --web, as the web
-app's icons: kolvex-192.png, kolvex-512.png and kolvex-maskable-512.png, whose blocks
-reach every edge on the game's background colour, for launchers that cut icons to their
-own shape; or, with --installer, as the Windows installer's side picture
-(kolvex-installer.bmp: the 128 px icon on the game's background, 164 x 314 as NSIS's
-welcome and finish pages show it). Standard library only; the output is the same on every
-run.
+app's icons: kolvex-48.png (the page's own, as a tab shows it), kolvex-192.png,
+kolvex-512.png and kolvex-maskable-512.png, whose blocks reach every edge on the game's
+background colour, for launchers that cut icons to their own shape; or, with --installer,
+as the Windows installer's side picture (kolvex-installer.bmp: the 128 px icon on the
+game's background, 164 x 314 as NSIS's welcome and finish pages show it). Standard
+library only; the output is the same on every run.
 
     tools/make_icon/make_icon.py [OUT_DIR]         (default: packaging/icons)
     tools/make_icon/make_icon.py --web OUT_DIR
@@ -203,6 +203,7 @@ def outputs():
 def web_outputs():
     """File name -> bytes of the web app's icons."""
     return {
+        "kolvex-48.png": png(render(48)),
         "kolvex-192.png": png(render(192)),
         "kolvex-512.png": png(render(512)),
         "kolvex-maskable-512.png": png(render(512, background() + (255,))),
