@@ -98,8 +98,6 @@ async function tapOutside(game) {
   await game.touchUp(1);
 }
 
-const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
 for (const engine of engines) {
   for (const way of ways) {
     describe(`a game in ${engine} ${way.name}`, { skip: lacking(engine, way.needs) }, () => {
@@ -161,6 +159,10 @@ for (const engine of engines) {
       });
 
       it('moves the piece one column per press of Left or Right, and turns it', async () => {
+        // From here a tick a frame: a press held for n frames is n ticks however slowly a
+        // busy machine gives frames (Down held over slow frames dropped piece after piece).
+        // Not before: WebKit grants the wake lock only close to the key that started play.
+        await game.stepFrames();
         // A square looks the same turned: drop it and take the next piece.
         let reading = await shown('playing');
         for (let tries = 0; !reading.turns && tries < 20; tries++) {
@@ -190,14 +192,14 @@ for (const engine of engines) {
         await way.hold(game, way.keys.down);
         let reading = await read();
         for (let waited = 0; waited < 60 && reading.screen !== 'game_over'; waited++) {
-          await sleep(500);
+          await game.frames(30);
           reading = await read();
         }
         await way.letGo(game, way.keys.down);
         assert.equal(
           reading.screen,
           'game_over',
-          `no game-over screen after 30 s of Down: ${reading.problem}`,
+          `no game-over screen after 30 s of the game's time with Down held: ${reading.problem}`,
         );
         // The screen may go dark again.
         await game.until(() => window.kolvexTestWakeLocks.every((lock) => lock.released));
