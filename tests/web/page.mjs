@@ -350,10 +350,14 @@ export class GamePage {
   // the last by its timestamp, so that the game runs one tick a frame however slowly the
   // test reads it (a piece held down falls 20 rows in a third of a second).
   async stepFrames() {
-    await this.evaluate((step) => {
+    await this.evaluate(async (step) => {
       const waiting = [];
-      let now = performance.now();
+      const browserFrame = window.requestAnimationFrame.bind(window);
       window.requestAnimationFrame = (callback) => waiting.push(callback);
+      // The page's frame asked for before now still comes from the browser, at its own
+      // time: the steps start from that frame's time, else the first steps would be
+      // earlier than it and run no tick at all.
+      let now = await new Promise((resolve) => browserFrame(resolve));
       window.kolvexTestStep = async (count) => {
         for (let i = 0; i < count; i++) {
           now += step;
